@@ -243,6 +243,9 @@ public:
     int CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const override {
         return _game.CountUnmetGoalConditions(goal, group);
     }
+    void ListUnmetGoalFilters(const KoGameEvent* goal, std::vector<const KoGemFilter*>& into) const override {
+        _game.ListUnmetGoalFilters(goal, into);
+    }
     int MovesLeft() const override { return _movesLeft; }
     bool ReelLaserAlwaysProgressesGoal() const override { return _goalsOnly; }
     bool SmartLaserOnLastSpin() const override { return _smartLastSpin; }
@@ -306,7 +309,7 @@ protected:
     }
 
     // Droppers, immobile and unhammerable pieces, obstacles and tiles over
-    // random squares.
+    // random squares, some of them from the refill.
     static void Plant(KoGameLogic& game, VoRandomGenerator& random, int count) {
         static constexpr Prototype kKinds[] = {
             Prototype::Chest,         Prototype::Chalice,         Prototype::Steel,      Prototype::Stone,
@@ -332,8 +335,11 @@ protected:
                 piece->CanHammerBehavior = gems.Behaviors()._canHammer;
             // A basic gem that is also a treasure leaves no room for a match.
             if (kKinds[kind] == Prototype::RedNormal && random.Range(0, 2) == 0) piece->AddTag(Tag::Treasure);
+            // A piece of the refill counts only while a goal wants it; above
+            // a wanted gem it takes back what that gem gave its square.
+            if (random.Range(0, 3) == 0) piece->AddTag(Tag::FromBoardDrop);
             group->AddPiece(piece);
-            board.InsertGemAt(group, VoPointInt3d(x, y, 0));
+            board.InsertGemAt(group, VoPointInt3d(x, y, random.Range(0, 4) == 0 ? 1 : 0));
         }
     }
 

@@ -4,8 +4,11 @@
 // and the reels. The game logic answers; the board never reads the logic or
 // the level's events itself.
 
+#include <vector>
+
 class KoBoard;
 class KoGameEvent;
+class KoGemFilter;
 class KoGemGroup;
 
 class IKoBoardAnalysisHost {
@@ -17,6 +20,10 @@ public:
     // How many of the goal's collecting conditions, not met yet, count the
     // group; 0 without a goal.
     virtual int CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const = 0;
+    // The filters of those conditions, in their order (into is emptied
+    // first): a group is counted by as many as match it. For a scan that
+    // asks of many groups while the goal stands still.
+    virtual void ListUnmetGoalFilters(const KoGameEvent* goal, std::vector<const KoGemFilter*>& into) const = 0;
     virtual int MovesLeft() const = 0;
     virtual bool ReelLaserAlwaysProgressesGoal() const = 0;
     virtual bool SmartLaserOnLastSpin() const = 0;

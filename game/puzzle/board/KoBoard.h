@@ -286,6 +286,11 @@ private:
     // The pending orders' forms and the spare ones go back to the thread,
     // except a form someone else still holds; both lists end empty.
     void GiveOrderFormsBack();
+    // The reel laser's obstacle lists (GenerateUnfilteredObstacles of all
+    // obstacles, tiles that have a tile beside them) with and without
+    // skipping the refill's items, from one pass.
+    void GenerateLaserObstacles(const KoGameEvent* currentGoal, const IKoBoardAnalysisHost& logic,
+                                std::vector<VoPointInt3d>& skippingDropped, std::vector<VoPointInt3d>& all);
 
     std::size_t SquareIndex(int x, int y) const noexcept {
         return static_cast<std::size_t>(x) * static_cast<std::size_t>(_dimensions.Y) + static_cast<std::size_t>(y);

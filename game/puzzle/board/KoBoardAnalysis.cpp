@@ -86,17 +86,30 @@ ContiguousWalk& ThreadContiguousWalk() {
     return walk;
 }
 
-// Once for each unmet collecting condition of the goal that counts the group.
-template <class Visit>
-void ForEachUnmetGoalCondition(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic, const KoGemGroup* group,
-                               Visit&& visit) {
-    const int count = logic.CountUnmetGoalConditions(goal, group);
-    for (int i = 0; i < count; ++i) visit();
-}
+// The goal's collecting conditions not met yet, read once for a whole scan
+// (the analysis changes nothing, so neither does what they count).
+class UnmetGoal {
+public:
+    UnmetGoal(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic) {
+        logic.ListUnmetGoalFilters(goal, *_filters);
+    }
 
-bool IsUnmetGoalTarget(const KoGameEvent* goal, const IKoBoardAnalysisHost& logic, const KoGemGroup* group) {
-    return logic.CountUnmetGoalConditions(goal, group) > 0;
-}
+    // How many of them count the group.
+    int Count(const KoGemGroup* group) const {
+        int count = 0;
+        for (const KoGemFilter* filter : *_filters) count += filter->Matches(group) ? 1 : 0;
+        return count;
+    }
+    bool Targets(const KoGemGroup* group) const {
+        for (const KoGemFilter* filter : *_filters) {
+            if (filter->Matches(group)) return true;
+        }
+        return false;
+    }
+
+private:
+    KoScratchList<std::vector<const KoGemFilter*>> _filters;
+};
 
 std::uint64_t SaturatingPower(std::uint64_t base, std::size_t exponent) {
     std::uint64_t result = 1;
@@ -261,6 +274,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                                           bool mustHaveTileAdjacent, bool skipDroppingObstacles,
                                           std::vector<VoPointInt3d>& into) {
     SquareList result(_dimensions, into);
+    const UnmetGoal unmet(currentGoal, logic);
     const GroupTest isTotem(_totemFilter), isTile(_tileFilter), isContainer(_containerFilter),
         isTreasure(_treasureFilter), isFromDrop(_fromDropFilter), isMineCart(_mineCartFilter),
         isDropping(_droppingFilter), isImmobile(_immobileFilter);
@@ -286,7 +300,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                     // An item of the refill counts only while a goal still wants it.
                     auto takes = [&] {
                         if (skipDroppingObstacles && isFromDrop(group)) {
-                            if (IsUnmetGoalTarget(currentGoal, logic, group)) return true;
+                            if (unmet.Targets(group)) return true;
                             flag = false;
                             return false;
                         }
@@ -295,19 +309,19 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                     const bool notTotemOrTile = !isTotem(group) && !isTile(group);
                     if (_obstacleFilter.Matches(group) || isContainer(group)) taken = takes();
                     if (!taken && isTreasure(group) && notTotemOrTile) taken = takes();
-                    if (!taken && notTotemOrTile && IsUnmetGoalTarget(currentGoal, logic, group)) flag = true;
+                    if (!taken && notTotemOrTile && unmet.Targets(group)) flag = true;
                 } else {
                     if (isMineCart(group)) {
                         taken = true;
                     } else if (!isTile(group)) {
                         const bool totem = isTotem(group);
                         bool marked = false;
-                        ForEachUnmetGoalCondition(currentGoal, logic, group, [&] {
-                            if (marked) return;
+                        for (int count = unmet.Count(group); count > 0; --count) {
+                            if (marked) break;
                             if (!totem) {
                                 flag = true;
                                 marked = true;
-                                return;
+                                break;
                             }
                             // A buried totem is reached through its immobile parts above it.
                             for (int tx = x; tx < x + group->GroupSize.X; ++tx) {
@@ -321,7 +335,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                                     if (holdsPart && IsHammerFree(tx, ty)) result.Add(VoPointInt3d(tx, ty, 0));
                                 }
                             }
-                        });
+                        }
                     }
                 }
                 if (taken) {
@@ -355,7 +369,7 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
             KoGemGroup* group = GetGemAt(p);
             if (result.Contains(p) || !isDropping(group)) continue;
             if (targetGoalsOnly) {
-                if (!IsUnmetGoalTarget(currentGoal, logic, group)) continue;
+                if (!unmet.Targets(group)) continue;
                 for (int below = y + 1; below < height; ++below) {
                     KoGemGroup* under = GetGemAt(x, below, 0);
                     if (under == nullptr) continue;
@@ -368,6 +382,117 @@ void KoBoard::GenerateUnfilteredObstacles(const KoGameEvent* currentGoal, const 
                     if (under == nullptr) continue;
                     if (isImmobile(under) && !(forVerticalBurst && !under->IsImmobileAfterBurstHit())) break;
                     if (under->OnCanHammer()) result.Add(VoPointInt3d(x, below, 0));
+                }
+            }
+        }
+    }
+}
+
+void KoBoard::GenerateLaserObstacles(const KoGameEvent* currentGoal, const IKoBoardAnalysisHost& logic,
+                                     std::vector<VoPointInt3d>& skippingDropped, std::vector<VoPointInt3d>& all) {
+    // GenerateUnfilteredObstacles without goals only or a vertical burst, with
+    // tiles that have one beside them, for skipDroppingObstacles on (the first
+    // list) and off (the second). The two walks of a square differ only at a
+    // refill's item, where the first may go on past what ends the second.
+    SquareList first(_dimensions, skippingDropped);
+    SquareList second(_dimensions, all);
+    const UnmetGoal unmet(currentGoal, logic);
+    const GroupTest isTotem(_totemFilter), isTile(_tileFilter), isContainer(_containerFilter),
+        isTreasure(_treasureFilter), isFromDrop(_fromDropFilter), isDropping(_droppingFilter),
+        isImmobile(_immobileFilter);
+    const int width = _dimensions.X;
+    const int height = _dimensions.Y;
+    KoScratchList<std::vector<std::uint8_t>> tiled;
+    tiled->resize(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)));
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) (*tiled)[SquareIndex(x, y)] = isTile(GetGemAt(x, y, kTileLayer)) ? 1 : 0;
+    }
+
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            bool firstFlag = false;
+            bool secondFlag = false;
+            bool firstDone = false;
+            bool secondDone = false;
+            for (const GemGroupWithZ& entry : *SquareAt(x, y)) {
+                if (firstDone && secondDone) break;
+                const VoPointInt3d at(x, y, entry.Z);
+                const bool firstWalks = !firstDone && !first.Contains(at);
+                const bool secondWalks = !secondDone && !second.Contains(at);
+                if (!firstWalks && !secondWalks) continue;
+                KoGemGroup* group = entry.Gem;
+                const bool notTotemOrTile = !isTotem(group) && !isTile(group);
+                const bool obstacle = _obstacleFilter.Matches(group) || isContainer(group);
+                const bool treasure = isTreasure(group) && notTotemOrTile;
+                // Asked at most once per entry.
+                int targeted = -1;
+                const auto targets = [&] {
+                    if (targeted < 0) targeted = unmet.Targets(group) ? 1 : 0;
+                    return targeted != 0;
+                };
+                if (secondWalks) {
+                    // Nothing is skipped: an obstacle, container or treasure takes the square.
+                    if (obstacle || treasure) {
+                        secondFlag = true;
+                        secondDone = true;
+                    } else if (notTotemOrTile && targets()) {
+                        secondFlag = true;
+                    }
+                }
+                if (firstWalks) {
+                    // An item of the refill counts only while a goal still wants it.
+                    const auto takes = [&] {
+                        if (isFromDrop(group)) {
+                            if (targets()) return true;
+                            firstFlag = false;
+                            return false;
+                        }
+                        return true;
+                    };
+                    bool taken = false;
+                    if (obstacle) taken = takes();
+                    if (!taken && treasure) taken = takes();
+                    if (!taken && notTotemOrTile && targets()) firstFlag = true;
+                    if (taken) {
+                        firstFlag = true;
+                        firstDone = true;
+                    }
+                }
+            }
+
+            if ((*tiled)[SquareIndex(x, y)] == 0) {
+                static constexpr VoPointInt2d kSteps[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+                for (VoPointInt2d step : kSteps) {
+                    const VoPointInt2d n(x + step.X, y + step.Y);
+                    if (IsPointOnBoard(n) && (*tiled)[SquareIndex(n.X, n.Y)] != 0) {
+                        firstFlag = secondFlag = true;
+                        break;
+                    }
+                }
+            }
+            if ((firstFlag || secondFlag) && IsHammerFree(x, y)) {
+                if (firstFlag) first.Add(VoPointInt3d(x, y, 0));
+                if (secondFlag) second.Add(VoPointInt3d(x, y, 0));
+            }
+        }
+    }
+
+    // What lies under an item that must reach the bottom row.
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const VoPointInt3d p(x, y, 0);
+            KoGemGroup* group = GetGemAt(p);
+            if (!isDropping(group)) continue;
+            const bool intoFirst = !first.Contains(p);
+            const bool intoSecond = !second.Contains(p);
+            if (!intoFirst && !intoSecond) continue;
+            for (int below = y + 1; below < height; ++below) {
+                KoGemGroup* under = GetGemAt(x, below, 0);
+                if (under == nullptr) continue;
+                if (isImmobile(under)) break;
+                if (under->OnCanHammer()) {
+                    if (intoFirst) first.Add(VoPointInt3d(x, below, 0));
+                    if (intoSecond) second.Add(VoPointInt3d(x, below, 0));
                 }
             }
         }
@@ -510,14 +635,20 @@ void KoBoard::GenerateRandomObstacleList(const IKoBoardAnalysisHost& logic, cons
         }
         return !into.empty();
     };
-    const auto obstacles = [&](bool skipDropping) {
-        GenerateUnfilteredObstacles(currentGoal, logic, goalsOnly, false, true, true, skipDropping, *found);
-    };
-    obstacles(true);
+    // The list without skipping the refill's items, for the second step.
+    // With goals only, skipping changes nothing: the two steps' lists are one.
+    PointList withDropped;
+    if (goalsOnly) {
+        GenerateUnfilteredObstacles(currentGoal, logic, true, false, true, true, true, *found);
+    } else {
+        GenerateLaserObstacles(currentGoal, logic, *found, *withDropped);
+    }
     if (take(filterObstacles)) return;
 
-    obstacles(false);
-    if (take(filterObstacles)) return;
+    if (!goalsOnly) {
+        found->swap(*withDropped);
+        if (take(filterObstacles)) return;
+    }
     if (!found->empty()) {
         into = *found;
         return;
@@ -548,7 +679,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
         if (auto known = _viabilityMemo.find(memoKey); known != _viabilityMemo.end()) return known->second;
     }
 
-    const KoGameEvent* goal = logic.CurrentGoal();
+    const UnmetGoal unmet(logic.CurrentGoal(), logic);
     const KoGemGroup* originTile = GetGemAt(origin.X, origin.Y, kTileLayer);
     const KoGemPiece* originTilePiece = originTile != nullptr ? originTile->GetTopmostPiece() : nullptr;
     const bool originHasTile = originTilePiece != nullptr && originTilePiece->HasTag(Tag::Tile);
@@ -582,7 +713,7 @@ int KoBoard::CountBurstViability(VoPointInt3d origin, Prototype burstType, const
                     flag = true;
                     break;
                 }
-                if (notTotemOrTile && IsUnmetGoalTarget(goal, logic, group)) flag = true;
+                if (notTotemOrTile && unmet.Targets(group)) flag = true;
             }
             if (!flag && originHasTile && !_tileFilter.Matches(GetGemAt(x, y, kTileLayer))) flag = true;
             mark |= kKnown;

@@ -416,6 +416,16 @@ int KoGameLogic::CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGr
     return count;
 }
 
+void KoGameLogic::ListUnmetGoalFilters(const KoGameEvent* goal, std::vector<const KoGemFilter*>& into) const {
+    into.clear();
+    if (goal == nullptr) return;
+    for (const auto& condition : goal->GetConditionEnumerator()) {
+        const auto* getGem = dynamic_cast<const KoEventConditionGetGem*>(condition.get());
+        if (getGem == nullptr || getGem->WasMet(this) || getGem->Filter() == nullptr) continue;
+        into.push_back(getGem->Filter().get());
+    }
+}
+
 KoGemMix* KoGameLogic::GeneratorHost::GetNamedMix(std::string_view name) {
     // The level's lookup (the first mix of the name), without a string made per call.
     const KoLevelDefinition& level = *_logic->_levelDefinition;

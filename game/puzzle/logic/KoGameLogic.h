@@ -552,6 +552,7 @@ private:
     // What the board's analysis reads of this logic.
     const KoGameEvent* CurrentGoal() const override;
     int CountUnmetGoalConditions(const KoGameEvent* goal, const KoGemGroup* group) const override;
+    void ListUnmetGoalFilters(const KoGameEvent* goal, std::vector<const KoGemFilter*>& into) const override;
     int MovesLeft() const override { return _movesRemaining; }
     bool ReelLaserAlwaysProgressesGoal() const override { return _settings.ReelLaserAlwaysProgressesGoal; }
     bool SmartLaserOnLastSpin() const override { return _settings.SmartLaserOnLastSpin; }
