@@ -277,6 +277,35 @@ TEST(VoRecordSyncTest, OutsideSyncTheMetadataKeyIsAnOrdinaryChild) {
     EXPECT_EQ(CompactJson(*level), R"({"Level":3,"Color":1,"_sync":{"Level":true}})");
 }
 
+// A record made while its save was read takes "_sync" as an ordinary child
+// (its sync is off until it is added). Once it has keys of its own to upload,
+// the save names "_sync" once, where Encode's document has it.
+TEST(VoRecordSyncTest, AMetadataChildReadBeforeSyncGivesWayToThePendingKeys) {
+    auto save = std::make_shared<TestSaveRecord>();
+    save->Decode(ParseJson(R"({"Level":2,"Extra":{"Amount":1,"_sync":{"Amount":true},"Tail":0}})"), VS::AppBundle);
+    ASSERT_EQ(save->DecodeException(), nullptr);
+    auto& extra = static_cast<VoDictionary<>&>(save->UntypedItem("Extra"));
+    ASSERT_TRUE(extra.ContainsKey("_sync"));
+    EXPECT_EQ(CompactJson(extra), R"({"Amount":1,"_sync":{"Amount":true},"Tail":0})") << "nothing pending yet";
+
+    extra.Set("Tail", std::make_shared<VoInt>(5), VS::UnsavedChanges, true);
+    ASSERT_THAT(extra.PendingUploadKeys(), ElementsAre("Tail"));
+    EXPECT_EQ(CompactJson(extra), R"({"Amount":1,"_sync":{"Tail":true},"Tail":5})");
+    for (VoValueSource mask : {VS::Any, VS::AppBundle, VS::UnsavedChanges}) {
+        for (int indent : {0, 4}) {
+            std::optional<boost::json::value> encoded = save->Encode(mask);
+            EXPECT_EQ(save->ToJsonString(indent, mask), encoded ? VoJson::Write(*encoded, indent) : std::string())
+                << "mask " << static_cast<int>(mask) << ", indent " << indent;
+        }
+    }
+
+    // Skipped or undefined, the child leaves the keys their place at the end.
+    extra.SetSkipEncode(extra.FindChild("_sync"));
+    EXPECT_EQ(CompactJson(extra), R"({"Amount":1,"Tail":5,"_sync":{"Tail":true}})");
+    extra.UntypedItem("_sync").SetAsUndefined(VS::Undefined);
+    EXPECT_EQ(CompactJson(extra), R"({"Amount":1,"Tail":5,"_sync":{"Tail":true}})");
+}
+
 TEST(VoRecordSyncTest, IgnoredMetadataIsNeitherReadNorWritten) {
     auto save = std::make_shared<TestSaveRecord>();
     save->SetIgnoreSyncMetadata(true);

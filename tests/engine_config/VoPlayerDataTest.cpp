@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,45 @@ TEST_F(PlayerDataTest, UnreadableSaveIsKeptAside) {
     ASSERT_NE(Load("p1")->DecodeException(), nullptr);
     EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt"), R"({"Level": 7, "Gold": {"Ba)");
     EXPECT_EQ(ConfigFolders::Read(path.string() + ".corrupt.1"), "[1, 2]");
+}
+
+// A link holds its name, even one in a loop or one that leads nowhere: the
+// copy of a bad save goes to the next free name and the links stay as they were.
+TEST_F(PlayerDataTest, LinksWhereACopyWouldGoAreNamesTaken) {
+    const auto path = PlayerFolders::SaveFile("p1");
+    const std::string aside = path.string() + ".corrupt";
+    for (const char* text : {R"({"Level": 7, "Gold": {"Ba)", R"({"Level":"seven","Coins":900})"}) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove_all(path.parent_path());
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::create_symlink(path.filename().string() + ".corrupt", aside);
+        std::filesystem::create_symlink("nowhere", aside + ".1");
+        std::ofstream(path) << text;
+
+        std::shared_ptr<StandInSaveRecord> record;
+        ASSERT_NO_THROW(record = Load("p1"));
+        EXPECT_EQ(record->Level->Value(), 1);
+        EXPECT_EQ(ConfigFolders::Read(aside + ".2"), text);
+        EXPECT_EQ(std::filesystem::read_symlink(aside), path.filename().string() + ".corrupt");
+        EXPECT_EQ(std::filesystem::read_symlink(aside + ".1"), "nowhere");
+        EXPECT_FALSE(std::filesystem::exists(path.parent_path() / "nowhere"));
+    }
+}
+
+// Only files are read for an earlier copy of the same bytes: a pipe there
+// would block the load for ever (a device would never end).
+TEST_F(PlayerDataTest, APipeWhereACopyWouldGoIsNotRead) {
+    const auto path = PlayerFolders::SaveFile("p1");
+    const std::string aside = path.string() + ".corrupt";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_EQ(::mkfifo(aside.c_str(), 0644), 0);
+    const std::string text = R"({"Level":"seven","Coins":900})";
+    std::ofstream(path) << text;
+
+    auto record = Load("p1");
+    EXPECT_EQ(record->Coins->Value(), 900);
+    EXPECT_EQ(ConfigFolders::Read(aside + ".1"), text);
+    EXPECT_EQ(std::filesystem::status(aside).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(PlayerDataTest, SyncFilesAndDeletion) {

@@ -418,11 +418,11 @@ TEST_F(ExternalWaitTest, LoopWaitEndsWhenTheLoopPausesAndCreatorHandleStopsIt) {
     other.StepLoops();
     Frame(controller, 0.1f);
     EXPECT_EQ(waiterRuns, 1);
-    waited->PausedSelf = true;
+    waited->SetPaused(true);
     Frame(controller, 0.1f);
     EXPECT_EQ(waiterRuns, 2);
     // The wait released its handle, which stopped the paused loop.
-    EXPECT_TRUE(waited->StoppedSelf);
+    EXPECT_TRUE(waited->StoppedSelf());
     EXPECT_FALSE(waited->HasHandle());
     other.StepLoops();
     EXPECT_EQ(other.Count(), 0);

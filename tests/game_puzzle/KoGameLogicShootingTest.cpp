@@ -437,4 +437,27 @@ TEST_F(KoGameLogicShootingTest, MovePossibilitiesAreTestedWithAWildInTheTopmostR
     EXPECT_EQ(board().GetGemAt(0, 0, 0), nullptr);
 }
 
+TEST_F(KoGameLogicShootingTest, TheWildTestJoinsOnlyColoursThatMatchAlone) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;
+        bool enough;
+    };
+    const Case cases[] = {
+        {"two colours, each too short alone", {".R", "B"}, false},
+        {"a short colour, then one that matches", {".RR", "B"}, true},
+        {"a colour that matches, then a short one", {".BB", "R"}, true},
+        {"a group under the wild, matching around it", {"RGR", ".R"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paint({".......", ".......", "......."});
+        Paint(c.rows);
+        std::vector<KoGemGroup*> before;
+        for (int x = 0; x < 7; ++x) before.push_back(board().GetGemAt(x, 0, 0));
+        EXPECT_EQ(logic->HasSufficientMovePossibilities(), c.enough);
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(board().GetGemAt(x, 0, 0), before[static_cast<std::size_t>(x)]);
+    }
+}
+
 }  // namespace

@@ -1012,26 +1012,41 @@ bool VoDictionaryBase::WriteJson(VoJsonTextWriter& writer, VoValueSource sourceM
         const bool anySkipped = _extras && !_extras->skipEncode.empty();
         VoContainerOps::PrefetchFirst(children);
         const VoValueSource childMask = VoContainerOps::ChildMask(*this, sourceMask);
+        // A child under the metadata key (read while sync was off) gives its
+        // place to the pending keys, as in Encode's object: the key once.
+        const bool writesPending = _extras && !_extras->childRequiresUpload.empty() && !_ignoreSyncMetadata &&
+                                   !EncodingForUpload(sourceMask) && SyncEnabled();
+        bool pendingWritten = false;
         for (const auto& child : children) {
             VoContainerOps::PrefetchAhead(children, static_cast<size_t>(&child - children.data()));
             if (!child || child->IsUndefined() || (anySkipped && ShouldSkipEncode(child->Key()))) continue;
             const VoJsonTextWriter::Mark mark = writer.Save();
             writer.Key(child->Key());
-            if (!child->WriteJson(writer, childMask)) writer.Restore(mark);
-        }
-        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask)) {
-            writer.Key(SyncMetadataKey);
-            writer.BeginObject();
-            for (const std::string& key : *keys) {
-                writer.Key(key);
-                writer.Bool(true);
+            if (!child->WriteJson(writer, childMask)) {
+                writer.Restore(mark);
+            } else if (writesPending && child->Key() == SyncMetadataKey) [[unlikely]] {
+                writer.Restore(mark);
+                WritePendingKeys(writer, _extras->childRequiresUpload);
+                pendingWritten = true;
             }
-            writer.EndObject();
+        }
+        if (const std::vector<std::string>* keys = PendingKeysToWrite(sourceMask); keys != nullptr && !pendingWritten) {
+            WritePendingKeys(writer, *keys);
         }
         writer.EndObject();
     }
     ClearSkipEncode();
     return written;
+}
+
+void VoDictionaryBase::WritePendingKeys(VoJsonTextWriter& writer, const std::vector<std::string>& keys) {
+    writer.Key(SyncMetadataKey);
+    writer.BeginObject();
+    for (const std::string& key : keys) {
+        writer.Key(key);
+        writer.Bool(true);
+    }
+    writer.EndObject();
 }
 
 const std::vector<std::string>* VoDictionaryBase::PendingKeysToWrite(VoValueSource sourceMask) {

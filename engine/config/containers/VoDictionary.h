@@ -302,6 +302,8 @@ private:
     // The "_sync" member's keys for an encode with the mask, or none; an
     // encode for upload empties the pending table instead.
     const std::vector<std::string>* PendingKeysToWrite(VoValueSource sourceMask);
+    // The "_sync" member holding the keys.
+    static void WritePendingKeys(VoJsonTextWriter& writer, const std::vector<std::string>& keys);
 
     // What few records carry, in one block of its own.
     struct Extras {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <system_error>
 
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoDebug.h"
@@ -25,6 +26,13 @@ const std::string& CheckedPlayerId(const std::string& playerId) {
 }
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& path) { return platform::ReadFileBytes(path); }
+
+// Whether anything holds the name: a link too, also one in a loop or one
+// that leads nowhere. Never throws.
+bool NameTaken(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
 
 VoEngineFilePath PlayerPath(VoEngineFolderTypes folderType, const std::string& folders, const std::string& playerId) {
     return VoEngineFilePath(folderType, folders, playerId, std::string(VoJsonFile::FileExtension));
@@ -160,7 +168,7 @@ std::string VoPlayerData::NextCorruptCopyPath() const { return NextCorruptCopyPa
 
 std::string VoPlayerData::NextCorruptCopyPath(const std::string& path) {
     std::string aside = path + CorruptSuffix;
-    for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
+    for (int n = 1; n < MaxCorruptCopies && NameTaken(aside); ++n) {
         aside = path + CorruptSuffix + "." + std::to_string(n);
     }
     return aside;
@@ -175,8 +183,10 @@ void VoPlayerData::KeepPartlyReadSaveCopy(const VoValue& failed) {
     // start finds the same bytes: one copy of them is enough.
     const std::optional<std::string> bytes = ReadBytes(path);
     std::string aside = path + CorruptSuffix;
-    for (int n = 1; n < MaxCorruptCopies && std::filesystem::exists(aside); ++n) {
-        if (bytes && ReadBytes(aside) == bytes) {
+    for (int n = 1; n < MaxCorruptCopies && NameTaken(aside); ++n) {
+        // Only a file is read: a pipe would block, a device never end.
+        std::error_code lookup;
+        if (bytes && std::filesystem::is_regular_file(aside, lookup) && ReadBytes(aside) == bytes) {
             VoDebug::LogError("Player Data: save file for player={0} did not decode whole ({1}); a copy is at path={2}",
                               PlayerId(), reason, aside);
             return;

@@ -1004,18 +1004,50 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
         _moveProbeGroup->AddPiece(
             KoDefinitionTableGems::Instance().MakeGem(Prototype::Wild, *_arena, _settings.SuperwildsAffectAdjacent));
     }
+    // Whether the probe's area on a square reaches MinMatchSize: the fill of
+    // FillPotentialMatch without the cache, into the scratch area
+    // PotentialMatchSize uses (it is not called here). A wild start's area
+    // only grows as colours join it, so once it reaches the size the colours
+    // after are left unfilled: the answer is the same.
+    const auto reaches = [this](VoPointInt2d square) {
+        MatchArea result = std::move(_matchFillArea);
+        result.clear();
+        bool reached = false;
+        {
+            SwapIn swap(*_board, square, _moveProbeGroup);
+            const KoGemGroup* group = _board->GetGemAt(GemSquare(square));
+            if (!VoAssert::AssertIsNotNull(group, "A potential match starts on a group.")) {
+                reached = GetMatchSize(result) >= MinMatchSize;
+            } else if (const Tag color = group->GetMatchTag(); color != Tag::Wild) {
+                FillInternalPotentialMatch(square, color, result);
+                reached = GetMatchSize(result) >= MinMatchSize;
+            } else {
+                const ColorsNear near = ColorsBeside(*_board, square);
+                MatchArea area = std::move(_matchFillWildArea);
+                bool decided = false;
+                for (Tag tryColor : kLabelColors) {
+                    if (MinMatchSize > 1 && !near.Wild && !near.Colors.Has(tryColor)) continue;
+                    FillInternalPotentialMatch(square, tryColor, area);
+                    if (GetMatchSize(area) < MinMatchSize) continue;
+                    JoinColorArea(result, area);
+                    if (GetMatchSize(result) >= MinMatchSize) {
+                        decided = true;
+                        break;
+                    }
+                }
+                _matchFillWildArea = std::move(area);
+                reached = decided || GetMatchSize(result) >= MinMatchSize;
+            }
+        }
+        _matchFillArea = std::move(result);
+        return reached;
+    };
     int count = 0;
     const VoPointInt2d size = _board->Dimensions();
     for (int x = 0; x < size.X; ++x) {
         for (int y = 0; y < size.Y; ++y) {
             if (!_board->IsTopmostRow(VoPointInt3d(x, y, 0))) continue;
-            // The fill of GeneratePotentialMatch without the cache, into the
-            // scratch area PotentialMatchSize uses (it is not called here).
-            MatchArea area = std::move(_matchFillArea);
-            FillPotentialMatch(VoPointInt2d(x, y), _moveProbeGroup, area);
-            const int size = GetMatchSize(area);
-            _matchFillArea = std::move(area);
-            if (size >= MinMatchSize && ++count >= _minimumMovesForPieceDrop) return true;
+            if (reaches(VoPointInt2d(x, y)) && ++count >= _minimumMovesForPieceDrop) return true;
         }
     }
     return false;
