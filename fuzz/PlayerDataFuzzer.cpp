@@ -2,8 +2,8 @@
 // the record loads it, is read and changed, saves, and loads the save again;
 // the same bytes then arrive as the server's copy of the record. A crash or a
 // sanitizer report is a finding, and so are a save whose bytes are found
-// neither in place nor kept aside, and a written save that does not load
-// back as what was written.
+// neither in place nor kept aside, a written save that does not load back as
+// what was written, and an upload's fold that changes a counter's total.
 
 #include <unistd.h>
 
@@ -17,7 +17,9 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "engine/config/containers/VoItemCounter.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoJson.h"
 #include "engine/config/values/VoJsonDom.h"
@@ -79,6 +81,19 @@ bool LoadsAsWritten(const std::string& loaded, const std::string& written) {
     const boost::json::value writtenTree = boost::json::parse(written, error);
     if (error) return false;
     return WithoutNullMembers(loadedTree) == WithoutNullMembers(writtenTree);
+}
+
+// Every item counter's total, in walk order.
+void CounterTotals(VoValue& value, std::vector<int32_t>& totals) {
+    if (auto* counter = dynamic_cast<VoItemCounter*>(&value)) {
+        totals.push_back(counter->Value());
+        return;
+    }
+    if (value.ContainerKind() == VoContainerKind::None) return;
+    value.AsContainer().IterateChildren([&](VoValue* child) {
+        if (child != nullptr) CounterTotals(*child, totals);
+        return true;
+    });
 }
 
 }  // namespace
@@ -144,8 +159,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<VoDecodeError> failure;
     std::optional<boost::json::value> node = VoValue::DecodeJson(bytes, "Fuzz", failure);
     if (node) {
+        // An upload folds the counters' offsets and leaves their totals; the
+        // first byte's low bit makes the copy the answer of a refused upload.
+        std::vector<int32_t> before;
+        std::vector<int32_t> after;
+        CounterTotals(*again, before);
+        (void)again->ToJsonString(0,
+                                  (bytes[0] & 1) != 0 ? VoValueSource::RequiresUpload : VoValueSource::ForceUploadAll);
+        CounterTotals(*again, after);
+        if (before != after) std::abort();
         again->SetMergeRule(VoMergeRule::Replace);
+        VoItemCounter::SetReapplyLastAppliedOffsetDuringDecode((bytes[0] & 1) != 0);
         again->Decode(*node, VoValueSource::Downloaded);
+        VoItemCounter::SetReapplyLastAppliedOffsetDuringDecode(false);
         again->Validate(VoValidationMode::Fix, false);
         ReadEverything(*again);
         const std::string merged = again->ToJsonString(0, VoValueSource::Any);
