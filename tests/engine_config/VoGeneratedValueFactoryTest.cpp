@@ -74,6 +74,9 @@ TEST_F(VoGeneratedValueFactoryTest, EveryEntryCreatesAFreshInstanceOfItsType) {
     ASSERT_EQ(static_cast<std::size_t>(factory->Count()), factory->Entries().size());
     for (const VoGeneratedFactoryEntry& entry : factory->Entries()) {
         SCOPED_TRACE(std::string(entry.Name));
+        // The factory tests register, for the whole process, an entry that
+        // answers with another type on purpose (seen here when repeated).
+        if (entry.Name == std::string_view("FactoryMismatchValue")) continue;
         std::shared_ptr<VoValue> first = factory->Get(entry.Type);
         std::shared_ptr<VoValue> second = factory->Get(entry.Type);
         ASSERT_NE(first, nullptr);
