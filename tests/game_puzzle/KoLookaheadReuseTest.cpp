@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
@@ -425,3 +426,45 @@ TEST(KoLookaheadBoardReuseTest, ABoardMadeNewInPlaceIsWhatANewBoardIs) {
 }
 
 }  // namespace
+
+// Every lookahead copy takes its source's topmost rows; a Debug build works
+// them out again on each copy and asserts they are the same. Played games of
+// every shipped level and every level fixture.
+TEST_F(KoLookaheadReuseTest, EveryCopyOfPlayedGamesHoldsTheTopmostRowsItWouldWorkOut) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the copies check their rows in a Debug build";
+#endif
+    std::vector<std::pair<std::string, std::shared_ptr<KoConfigLevel>>> levels;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
+        levels.emplace_back(name, KoLoadShippedLevel(name));
+    const std::filesystem::path fixtures = std::filesystem::path(QUORV_CONTENT_DIR) / "../tests/app/levels";
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+        if (entry.path().extension() != ".voconfig") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = entry.path().stem().string();
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        ASSERT_EQ(level->DecodeException(), nullptr) << name;
+        levels.emplace_back(name, std::move(level));
+    }
+    ASSERT_GT(levels.size(), 5u);
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&failures](const std::string& message) {
+        if (message.find("topmost rows are the ones") != std::string::npos) failures.push_back(message);
+    });
+    const KoGameLogic::Settings settings;
+    int actions = 0;
+    for (const auto& [name, level] : levels) {
+        for (int seed : {1, 2, 3}) {
+            VoRandomGenerator random(seed);
+            std::unique_ptr<KoGameLogic> game =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            actions += KoRandomPlay::PlayToEnd(*game, random, 300).Actions;
+            EXPECT_TRUE(failures.empty()) << name << " seed " << seed << ": " << failures.front();
+            failures.clear();
+        }
+    }
+    VoAssert::SetFailureHook(nullptr);
+    EXPECT_GT(actions, 100);
+}
