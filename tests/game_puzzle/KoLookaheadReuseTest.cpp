@@ -270,6 +270,63 @@ TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithoutTheLevelPassLeavesWhatT
     EXPECT_GT(drops, 50);
 }
 
+// On levels whose conditions ask for legal moves the earned powerup's
+// lookahead drops its copy with the level's pass but without reading its
+// hint: after a match on played games, that drop leaves the boards, the
+// generator and the marker's square as the drop that reads the hint does.
+TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithTheHintUnreadLeavesWhatTheFullDropLeaves) {
+    const KoGameLogic::Settings settings;
+    int drops = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
+        VoRandomGenerator random(37);
+        for (int game = 0; game < 3; ++game) {
+            std::unique_ptr<KoGameLogic> live =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 4 && !live->IsWon() && !live->IsLost(); ++round) {
+                const std::vector<VoPointInt2d> shots = live->GetLegalMoves(false);
+                for (std::size_t i = 0; i < shots.size() && i < 3; ++i) {
+                    const VoPointInt2d shot = shots[i];
+                    const std::string where = std::string(name) + " game " + std::to_string(game) + " round " +
+                                              std::to_string(round) + " shot " + std::to_string(shot.X) + "," +
+                                              std::to_string(shot.Y);
+                    std::unique_ptr<KoGameLogic> matched = live->MakeCopyForAI();
+                    matched->ShootGem(shot)->Dispose();
+                    matched->MatchGems(shot)->Dispose();
+                    std::unique_ptr<KoGameLogic> full = matched->MakeCopyForAI();
+                    KoGameLogicTestAccess::MarkHintUnread(*matched, *full);
+                    // Only a level that asks for legal moves reads the copy's hint.
+                    if (KoGameLogicTestAccess::HintUnread(*full)) break;
+                    std::unique_ptr<KoGameLogic> unread = matched->MakeCopyForAI();
+                    KoGameLogicTestAccess::SetHintUnread(*unread, true);
+                    VoPointInt3d landed[2];
+                    for (std::size_t c = 0; c < 2; ++c) {
+                        KoGameLogic& copy = c == 0 ? *full : *unread;
+                        KoGemGroup* marker = copy.Arena().NewGroup();
+                        marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(
+                            KoDefinitionTableGems::Prototype::ABurst, copy.Arena(), false));
+                        copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
+                        copy.DropPieces()->Dispose();
+                        landed[c] = copy.Board().FindGem(marker);
+                    }
+                    ++drops;
+                    EXPECT_EQ(landed[0], landed[1]) << where;
+                    Ordinals ordinalsFull;
+                    Ordinals ordinalsUnread;
+                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board");
+                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels");
+                    EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
+                              VoRandomGenerator(unread->RandomState()).value())
+                        << where;
+                    if (HasFatalFailure()) return;
+                }
+                KoRandomPlay::PlayToEnd(*live, random, 3);
+            }
+        }
+    }
+    EXPECT_GT(drops, 10);
+}
+
 // A copy that was changed everywhere a game can be changed (the fields the
 // rules, the level's events and the presentation set) and dropped leaves
 // none of it to the next copy made in its place.
