@@ -75,9 +75,11 @@ void ExpectSameGroup(const KoGemGroup& a, const KoGemGroup& b, Ordinals& ordinal
 // Every square and layer, the generator, and the board's own state: orders,
 // projectiles, revision, the topmost-row cache and the next projectile id
 // (the last two are read through calls that fill or move them, on both).
-void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordinalsB, const std::string& where) {
+// The revision, a key of the caches only, may be left out.
+void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordinalsB, const std::string& where,
+                     bool sameRevision = true) {
     ASSERT_EQ(a.Dimensions(), b.Dimensions()) << where;
-    EXPECT_EQ(a.Revision(), b.Revision()) << where;
+    if (sameRevision) EXPECT_EQ(a.Revision(), b.Revision()) << where;
     EXPECT_EQ(a.GetGemOrders().size(), b.GetGemOrders().size()) << where;
     for (int x = 0; x < a.Dimensions().X; ++x) {
         for (int y = 0; y < a.Dimensions().Y; ++y) {
@@ -313,8 +315,11 @@ TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithTheHintUnreadLeavesWhatThe
                     EXPECT_EQ(landed[0], landed[1]) << where;
                     Ordinals ordinalsFull;
                     Ordinals ordinalsUnread;
-                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board");
-                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels");
+                    // The hint's scan swaps gems in and out: only the revision counts it.
+                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board",
+                                    false);
+                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels",
+                                    false);
                     EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
                               VoRandomGenerator(unread->RandomState()).value())
                         << where;
