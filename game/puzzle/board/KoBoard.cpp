@@ -175,7 +175,9 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
     copy->_cachedTopmostRowData.assign(_cachedTopmostRowData.begin(), _cachedTopmostRowData.end());
 #ifndef NDEBUG
     if (!copy->_cachedTopmostRowData.empty()) {
-        const std::vector<unsigned char> kept(copy->_cachedTopmostRowData.begin(), copy->_cachedTopmostRowData.end());
+        // The thread's list, kept for its capacity: the check allocates nothing once warm.
+        thread_local std::vector<unsigned char> kept;
+        kept.assign(copy->_cachedTopmostRowData.begin(), copy->_cachedTopmostRowData.end());
         copy->ClearTopmostRowCache();
         copy->CacheTopmostRowData();
         VoAssert::AssertIsTrue(std::equal(kept.begin(), kept.end(), copy->_cachedTopmostRowData.begin(),
