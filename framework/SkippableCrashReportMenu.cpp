@@ -4,6 +4,7 @@
 #include "engine/core/loops/VoYield.h"
 #include "framework/CrashReporterSettings.h"
 #include "framework/SlackUtils.h"
+#include "framework/TextEncoding.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -11,6 +12,10 @@
 namespace Thornvale::UF {
 
 namespace {
+
+// A key the tracker answered that can name an issue below the bug address: a
+// dot segment would name the address's own folder or the one above it.
+bool NamesAnIssue(const std::string& key) { return !key.empty() && key != "." && key != ".."; }
 
 constexpr const char* SearchTexts[3] = {"Searching for exisitng JIRA issue.  ", "Searching for exisitng JIRA issue.. ",
                                         "Searching for exisitng JIRA issue..."};
@@ -75,7 +80,7 @@ std::shared_ptr<SkippableCrashReportStatusSearch> SkippableCrashReportStatusSear
 
 void SkippableCrashReportStatusSearch::OnSearchFinished(const JiraSearchResult& result) {
     // A hit that names no issue cannot be shown: it counts as no match.
-    if (result.total > 0 && !result.issues.empty() && !result.issues.front().key.empty()) {
+    if (result.total > 0 && !result.issues.empty() && NamesAnIssue(result.issues.front().key)) {
         MatchingIssue = result.issues.front();
     }
     IsFinished = true;
@@ -232,7 +237,7 @@ void SkippableCrashReportStatusPanel::CreateNewJIRAIssue() {
 
 void SkippableCrashReportStatusPanel::OnCreateSuccess(const JiraCreateIssueResult& result) {
     // An answer without the new issue's key filed nothing the player can be shown.
-    if (result.key.empty()) {
+    if (!NamesAnIssue(result.key)) {
         OnCreateError("The tracker's answer names no new issue.", std::string());
         return;
     }
@@ -255,7 +260,8 @@ void SkippableCrashReportStatusPanel::DisplayJIRAIssue(const std::string& issueK
     SetLabel(ViewJIRAText, "View " + issueKey + " in JIRA");
     SetShown(ViewJIRAButton, true);
     SetShown(JIRAStatusText, false);
-    std::string address = CrashReporterSettings::Instance().data.JIRABugURL + issueKey;
+    // The key is the tracker's text: it stays one segment of the address.
+    std::string address = CrashReporterSettings::Instance().data.JIRABugURL + TextEncoding::PathSegment(issueKey);
     ReplaceClick(ViewJIRAButton, [address] { platform::Runtime::OpenURL(address); });
 }
 

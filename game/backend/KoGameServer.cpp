@@ -457,17 +457,19 @@ std::shared_ptr<VoServerHttpRequest> KoGameServer::FetchPlayerDataConflicts(Conf
         if (callback) callback(nullptr);
         return nullptr;
     }
-    KoGsConflictRequestData request(*SocialLogin()->LumoAdkInfo()->UnresolvedAdks);
+    const std::vector<std::string>& asked = *SocialLogin()->LumoAdkInfo()->UnresolvedAdks;
+    KoGsConflictRequestData request(asked);
     std::weak_ptr<int> generation = _generation;
-    return DoRequest(
-        RequestType::POST, KoGsConflictRequestData::Endpoint, request.ToRequestJson(),
-        [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response, bool) {
-            if (generation.expired()) return;
-            auto reply = std::make_shared<KoGsConflictResponseData>(response->ErrorMessage());
-            reply->Decode(*response);
-            HandleGenericErrorResponse(*reply);
-            if (callback) callback(reply);
-        });
+    return DoRequest(RequestType::POST, KoGsConflictRequestData::Endpoint, request.ToRequestJson(),
+                     [this, generation, asked, callback = std::move(callback)](
+                         std::shared_ptr<VoServerHttpResponse> response, bool) {
+                         if (generation.expired()) return;
+                         auto reply = std::make_shared<KoGsConflictResponseData>(response->ErrorMessage());
+                         reply->Decode(*response);
+                         reply->SetAskedAdks(asked);
+                         HandleGenericErrorResponse(*reply);
+                         if (callback) callback(reply);
+                     });
 }
 
 void KoGameServer::RequestMinBuildNumber() {

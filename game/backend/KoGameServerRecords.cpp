@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -474,6 +475,11 @@ std::shared_ptr<KoGsConflictData> KoGsConflictResponseData::ConflictData() {
     const boost::json::object& byAdk = escapedPlayerDataJsonByADK->AsJsonDictionary();
     for (const auto& member : byAdk) {
         const std::string adk(member.key());
+        if (_askedAdks && std::find(_askedAdks->begin(), _askedAdks->end(), adk) == _askedAdks->end()) {
+            VoDebug::WarnProd("{0}", "Player data conflicts: an entry for an ADK not asked for is left out: " +
+                                         VoConfigLayerLoader::ErrorExcerpt(adk));
+            continue;
+        }
         auto entry = KoConflictDataResponseEntry::ForAdk(adk);
         if (entry == nullptr) continue;
         if (member.value().is_object()) entry->Decode(member.value(), VoValueSource::Downloaded);

@@ -194,11 +194,14 @@ public:
     void Decode(const VoServerHttpResponse& response);
     // Computed once; null when the value is no object or no entry is valid.
     std::shared_ptr<KoGsConflictData> ConflictData();
+    // The ADKs the request asked for: an entry under any other is left out.
+    void SetAskedAdks(std::vector<std::string> adks) { _askedAdks = std::move(adks); }
     std::string ToString() const override;
 
 private:
     bool _parsed = false;
     std::shared_ptr<KoGsConflictData> _conflictData;
+    std::optional<std::vector<std::string>> _askedAdks;
 };
 
 class KoGsSyncRequestData : public KoGsRequestData {

@@ -109,6 +109,7 @@ bool KoRewardedVideoManager::IsAdAvailable(const std::string& placementName) con
 void KoRewardedVideoManager::PlayAd(const std::string& placementName) {
     if (!_areAdsInitialized) return;
     _adRewarded = false;
+    _adPlaying = true;
     Sdk().ShowRewardedVideo(placementName);
 }
 
@@ -129,6 +130,11 @@ void KoRewardedVideoManager::OnRewardedVideoFailed() {
 }
 
 void KoRewardedVideoManager::AdOpened() {
+    // Stopping game time for no ad would stop it for good: nothing closes it.
+    if (!_adPlaying) {
+        VoDebug::WarnProd("Rewarded video opened with no ad playing; ignored");
+        return;
+    }
     platform::Time::SetTimeScale(0.0f);
     // The mute is a saved preference: a player who muted the game stays muted.
     if (!_mutedForAd) _masterMutedBeforeAd = VoSoundManager::IsMasterMuted();
@@ -137,6 +143,7 @@ void KoRewardedVideoManager::AdOpened() {
 }
 
 void KoRewardedVideoManager::AdClosed() {
+    _adPlaying = false;
     EndOpenedAd();
     OnRewardedVideoClosed();
 }
@@ -149,6 +156,7 @@ void KoRewardedVideoManager::EndOpenedAd() {
 
 void KoRewardedVideoManager::AdShowFailed(const std::string& error) {
     VoDebug::WarnProd("Rewarded video failed to show: {0}", error);
+    _adPlaying = false;
     // An ad cut off after it opened is not closed: without game time the
     // waiting state would never see the failure.
     if (_mutedForAd) EndOpenedAd();

@@ -95,6 +95,8 @@ private:
     bool _masterMutedBeforeAd = false;
     // The ad shown last has been rewarded: a repeated report grants nothing.
     bool _adRewarded = false;
+    // An ad was asked for and has not closed or failed yet.
+    bool _adPlaying = false;
     KoOwnedEvent<> _closed;
     KoOwnedEvent<const Reward&> _rewarded;
     KoOwnedEvent<> _failed;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/FrameSteps.h"
@@ -14,6 +16,41 @@ using glmbridge::FromGlm;
 using glmbridge::ToGlm;
 
 namespace {
+// A run of identity levels acts on a finite point or rotation as this many
+// of them: each level only turns some negative zeros positive and leaves
+// every other component as it is, so the run settles within as many levels
+// as there are components.
+constexpr uint8_t IdentityRunCap = 8;
+constexpr Vector3 IdentityPosition{0.0f, 0.0f, 0.0f};
+constexpr Quaternion IdentityRotation = Quaternion::Identity();
+constexpr Vector3 IdentityScale{1.0f, 1.0f, 1.0f};
+
+uint64_t g_levelsWalked = 0;
+
+bool SameBits(float a, float b) noexcept { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(Vector3 a, Vector3 b) noexcept { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+bool Finite(const glm::vec3& v) noexcept { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat& q) noexcept {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// One level of each walk: from a level's local space to its parent's, back,
+// and a rotation under the parent's.
+glm::vec3 ToParent(Vector3 position, Quaternion rotation, Vector3 scale, const glm::vec3& point) noexcept {
+    ++g_levelsWalked;
+    return ToGlm(position) + ToGlm(rotation) * (ToGlm(scale) * point);
+}
+Vector3 FromParent(Vector3 position, Quaternion rotation, Vector3 scale, Vector3 point) noexcept {
+    ++g_levelsWalked;
+    const glm::vec3 unrotated = glm::inverse(ToGlm(rotation)) * (ToGlm(point) - ToGlm(position));
+    return Vector3::InverseScale(FromGlm(unrotated), scale);
+}
+glm::quat UnderParent(Quaternion parentRotation, const glm::quat& rotation) noexcept {
+    ++g_levelsWalked;
+    return ToGlm(parentRotation) * rotation;
+}
+
 struct MakeableSceneObject : SceneObject {
     explicit MakeableSceneObject(std::string name) : SceneObject(std::move(name)) {}
 };
@@ -80,10 +117,15 @@ std::vector<std::shared_ptr<SceneObject>>* SceneObject::SiblingList() noexcept {
 std::shared_ptr<SceneObject> SceneObject::DetachFromOwner() {
     std::shared_ptr<SceneObject> self = std::static_pointer_cast<SceneObject>(shared_from_this());
     if (_mayHoldFrameListeners) World::FrameListenersMoved(*this);
-    if (auto* siblings = SiblingList()) std::erase(*siblings, self);
+    // From the back: pools park and take back their latest instances last.
+    if (auto* siblings = SiblingList()) {
+        auto it = std::find(siblings->rbegin(), siblings->rend(), self);
+        if (it != siblings->rend()) siblings->erase(std::next(it).base());
+    }
     World::HierarchyChanged();
     _parent = nullptr;
     _scene = nullptr;
+    StaleTransformLinks(true);
     return self;
 }
 
@@ -111,13 +153,14 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         _scene = scene;
         scene->_roots.push_back(self);
     }
+    StaleTransformLinks(true);
     World::UpdateChain(*this);
     World::MarkHolders(*this);
     if (_mayHoldFrameListeners) World::FrameListenersMoved(*this);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        _localScale = _parent ? Vector3::InverseScale(worldScale, _parent->GetLossyScale()) : worldScale;
+        SetLocalScale(_parent ? Vector3::InverseScale(worldScale, _parent->GetLossyScale()) : worldScale);
     }
     World::RefreshSubtree(*this);
 }
@@ -173,37 +216,163 @@ void SceneObject::SetActive(bool active) {
     if (!IsDestroyed()) World::RefreshSubtree(*this);
 }
 
+void SceneObject::SetLocalPosition(Vector3 position) noexcept {
+    const bool wasIdentity = HasIdentityLocal();
+    _localPosition = position;
+    LocalTransformWritten(wasIdentity);
+}
+
+void SceneObject::SetLocalRotation(Quaternion rotation) noexcept {
+    const bool wasIdentity = HasIdentityLocal();
+    _localRotation = rotation;
+    LocalTransformWritten(wasIdentity);
+}
+
+void SceneObject::SetLocalScale(Vector3 scale) noexcept {
+    const bool wasIdentity = HasIdentityLocal();
+    _localScale = scale;
+    LocalTransformWritten(wasIdentity);
+}
+
+bool SceneObject::HasIdentityLocal() const noexcept {
+    return SameBits(_localPosition, IdentityPosition) && SameBits(_localScale, IdentityScale) &&
+           SameBits(_localRotation.x, IdentityRotation.x) && SameBits(_localRotation.y, IdentityRotation.y) &&
+           SameBits(_localRotation.z, IdentityRotation.z) && SameBits(_localRotation.w, IdentityRotation.w);
+}
+
+void SceneObject::RefreshTransformLinks() const noexcept {
+    if (!_transformLinksStale) return;
+    // Up to the first fresh ancestor, leaving in each stale one the child the
+    // walk came from; then down again, each from its parent.
+    const SceneObject* from = nullptr;
+    for (const SceneObject* level = this; level != nullptr && level->_transformLinksStale; level = level->_parent) {
+        level->_transformAbove = from;
+        from = level;
+    }
+    while (from != nullptr) {
+        const SceneObject* next = from->_transformAbove;
+        const SceneObject* parent = from->_parent;
+        if (parent == nullptr || !parent->HasIdentityLocal()) {
+            from->_transformAbove = parent;
+            from->_identityRunAbove = 0;
+        } else {
+            from->_transformAbove = parent->_transformAbove;
+            from->_identityRunAbove = std::min<uint8_t>(parent->_identityRunAbove + 1, IdentityRunCap);
+        }
+        from->_transformLinksStale = false;
+        from = next;
+    }
+}
+
+void SceneObject::StaleTransformLinks(bool includeSelf) noexcept {
+    if (_transformLinksStale) return;  // and so is every descendant
+    if (includeSelf) _transformLinksStale = true;
+    // Depth first through the fresh ones; each object's cursor stands in for a stack.
+    SceneObject* object = this;
+    _markCursor = 0;
+    for (;;) {
+        if (object->_markCursor < object->_children.size()) {
+            SceneObject* child = object->_children[object->_markCursor++].get();
+            if (child->_transformLinksStale) continue;
+            child->_transformLinksStale = true;
+            child->_markCursor = 0;
+            object = child;
+        } else if (object == this) {
+            return;
+        } else {
+            object = object->_parent;
+        }
+    }
+}
+
 void SceneObject::SetPosition(Vector3 position) noexcept {
-    _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(position) : position);
 }
 
 Quaternion SceneObject::GetRotation() const noexcept {
+    RefreshTransformLinks();
+    glm::quat rotation = ToGlm(_localRotation);
+    if (!Finite(rotation)) return GetRotationEveryLevel();
+    for (const SceneObject* level = this;; level = level->_transformAbove) {
+        for (uint8_t i = 0; i < level->_identityRunAbove; ++i) rotation = UnderParent(IdentityRotation, rotation);
+        const SceneObject* up = level->_transformAbove;
+        if (up == nullptr) break;
+        rotation = UnderParent(up->_localRotation, rotation);
+        if (!Finite(rotation)) return GetRotationEveryLevel();
+    }
+    return FromGlm(rotation);
+}
+
+Quaternion SceneObject::GetRotationEveryLevel() const noexcept {
     glm::quat rotation = ToGlm(_localRotation);
     for (const SceneObject* up = _parent; up != nullptr; up = up->_parent)
-        rotation = ToGlm(up->_localRotation) * rotation;
+        rotation = UnderParent(up->_localRotation, rotation);
     return FromGlm(rotation);
 }
 
 void SceneObject::SetRotation(Quaternion rotation) noexcept {
-    _localRotation = _parent ? FromGlm(glm::inverse(ToGlm(_parent->GetRotation())) * ToGlm(rotation)) : rotation;
+    SetLocalRotation(_parent ? FromGlm(glm::inverse(ToGlm(_parent->GetRotation())) * ToGlm(rotation)) : rotation);
 }
 
 Vector3 SceneObject::GetLossyScale() const noexcept {
+    // A unit scale multiplies every value to itself: the runs need no more.
+    RefreshTransformLinks();
     glm::vec3 scale = ToGlm(_localScale);
-    for (const SceneObject* up = _parent; up != nullptr; up = up->_parent) scale *= ToGlm(up->_localScale);
+    for (const SceneObject* up = _transformAbove; up != nullptr; up = up->_transformAbove) {
+        ++g_levelsWalked;
+        scale *= ToGlm(up->_localScale);
+    }
     return FromGlm(scale);
 }
 
 Vector3 SceneObject::TransformPoint(Vector3 localPoint) const noexcept {
+    RefreshTransformLinks();
+    glm::vec3 point = ToGlm(localPoint);
+    for (const SceneObject* level = this; level != nullptr; level = level->_transformAbove) {
+        point = ToParent(level->_localPosition, level->_localRotation, level->_localScale, point);
+        for (uint8_t i = 0; i < level->_identityRunAbove; ++i)
+            point = ToParent(IdentityPosition, IdentityRotation, IdentityScale, point);
+        if (!Finite(point)) return TransformPointEveryLevel(localPoint);
+    }
+    return FromGlm(point);
+}
+
+Vector3 SceneObject::TransformPointEveryLevel(Vector3 localPoint) const noexcept {
     glm::vec3 point = ToGlm(localPoint);
     for (const SceneObject* level = this; level != nullptr; level = level->_parent)
-        point = ToGlm(level->_localPosition) + ToGlm(level->_localRotation) * (ToGlm(level->_localScale) * point);
+        point = ToParent(level->_localPosition, level->_localRotation, level->_localScale, point);
     return FromGlm(point);
 }
 
 Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const noexcept {
+    if (!Finite(ToGlm(worldPoint))) return InverseTransformPointEveryLevel(worldPoint);
+    RefreshTransformLinks();
     // From the root down, without recursion, so deep chains cannot overflow
     // the call stack. Most chains fit the buffer on the stack.
+    std::array<const SceneObject*, 32> near{};
+    std::vector<const SceneObject*> far;
+    size_t depth = 0;
+    for (const SceneObject* level = this; level != nullptr; level = level->_transformAbove, ++depth) {
+        if (depth < near.size()) {
+            near[depth] = level;
+        } else {
+            if (far.empty()) far.assign(near.begin(), near.end());
+            far.push_back(level);
+        }
+    }
+    const SceneObject* const* chain = far.empty() ? near.data() : far.data();
+    Vector3 point = worldPoint;
+    for (size_t i = depth; i-- > 0;) {
+        const SceneObject& level = *chain[i];
+        for (uint8_t run = 0; run < level._identityRunAbove; ++run)
+            point = FromParent(IdentityPosition, IdentityRotation, IdentityScale, point);
+        point = FromParent(level._localPosition, level._localRotation, level._localScale, point);
+        if (!Finite(ToGlm(point))) return InverseTransformPointEveryLevel(worldPoint);
+    }
+    return point;
+}
+
+Vector3 SceneObject::InverseTransformPointEveryLevel(Vector3 worldPoint) const noexcept {
     std::array<const SceneObject*, 32> near{};
     std::vector<const SceneObject*> far;
     size_t depth = 0;
@@ -219,9 +388,7 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const noexcept {
     Vector3 point = worldPoint;
     for (size_t i = depth; i-- > 0;) {
         const SceneObject& level = *chain[i];
-        const glm::vec3 unrotated =
-            glm::inverse(ToGlm(level._localRotation)) * (ToGlm(point) - ToGlm(level._localPosition));
-        point = Vector3::InverseScale(FromGlm(unrotated), level._localScale);
+        point = FromParent(level._localPosition, level._localRotation, level._localScale, point);
     }
     return point;
 }
@@ -283,5 +450,7 @@ std::shared_ptr<SceneObject> Instantiate(const SceneObject& original, SceneObjec
     World::AttachNew(copy, parent, scene);
     return copy;
 }
+
+uint64_t detail::TransformLevelsWalked() noexcept { return g_levelsWalked; }
 
 }  // namespace platform

@@ -67,13 +67,13 @@ public:
 
     // Transform, local to the parent. Angles are Euler degrees (Quaternion.h).
     Vector3 GetLocalPosition() const noexcept { return _localPosition; }
-    void SetLocalPosition(Vector3 position) noexcept { _localPosition = position; }
+    void SetLocalPosition(Vector3 position) noexcept;
     Quaternion GetLocalRotation() const noexcept { return _localRotation; }
-    void SetLocalRotation(Quaternion rotation) noexcept { _localRotation = rotation; }
+    void SetLocalRotation(Quaternion rotation) noexcept;
     Vector3 GetLocalEulerAngles() const noexcept { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) noexcept { _localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) noexcept { SetLocalRotation(Quaternion::Euler(degrees)); }
     Vector3 GetLocalScale() const noexcept { return _localScale; }
-    void SetLocalScale(Vector3 scale) noexcept { _localScale = scale; }
+    void SetLocalScale(Vector3 scale) noexcept;
     // World space.
     Vector3 GetPosition() const noexcept { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
     void SetPosition(Vector3 position) noexcept;
@@ -165,6 +165,25 @@ private:
     void VisitTree(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
     // Takes this object out of its parent's children or its scene's roots.
     std::shared_ptr<SceneObject> DetachFromOwner();
+
+    // The transform walks step over ancestors whose local transform is the
+    // identity (zero position, no rotation, unit scale, each bit for bit):
+    // deep chains of plain holder objects cost what their other levels cost.
+    bool HasIdentityLocal() const noexcept;
+    // Brings _transformAbove and _identityRunAbove in line with the chain,
+    // and those of every stale ancestor first. No allocation, no recursion.
+    void RefreshTransformLinks() const noexcept;
+    // Marks the links of the subtree stale (below this object only, or this
+    // object too), skipping what is stale already. No allocation.
+    void StaleTransformLinks(bool includeSelf) noexcept;
+    // After a write of the local transform that was the identity or not.
+    void LocalTransformWritten(bool wasIdentity) noexcept {
+        if (wasIdentity != HasIdentityLocal()) StaleTransformLinks(false);
+    }
+    // The walks as written, level by level: for values that are not finite.
+    Vector3 TransformPointEveryLevel(Vector3 localPoint) const noexcept;
+    Vector3 InverseTransformPointEveryLevel(Vector3 worldPoint) const noexcept;
+    Quaternion GetRotationEveryLevel() const noexcept;
     std::vector<std::shared_ptr<SceneObject>>* SiblingList() noexcept;
 
     SceneObject* _parent = nullptr;
@@ -189,8 +208,25 @@ private:
     Vector3 _localPosition = Vector3::Zero();
     Quaternion _localRotation = Quaternion::Identity();
     Vector3 _localScale = Vector3::One();
+    // The nearest ancestor whose local transform is not the identity (null
+    // when there is none) and how many identity ones lie between, capped at
+    // IdentityRunCap: a longer run acts as that many. Valid only while
+    // _transformLinksStale is false; a stale object has only stale
+    // descendants. While links are refreshed, _transformAbove holds the child
+    // the walk came up from, and while a subtree is marked _markCursor holds
+    // the next child to visit.
+    mutable const SceneObject* _transformAbove = nullptr;
+    mutable bool _transformLinksStale = true;
+    mutable uint8_t _identityRunAbove = 0;
+    uint32_t _markCursor = 0;
     std::shared_ptr<const TemplateFactory> _templateFactory;
 };
+
+namespace detail {
+// Levels of the hierarchy the transform walks have stepped through so far,
+// identity levels stepped over as one: the cost of the walks, for tests.
+uint64_t TransformLevelsWalked() noexcept;
+}  // namespace detail
 
 // Destroys the object (with its children) or the component at the end of the
 // current frame: OnDisable and OnDestroy run then, and every holder sees it destroyed.

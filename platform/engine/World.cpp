@@ -434,6 +434,7 @@ void World::ReleaseParts(SceneObject& object) noexcept {
     // scene or parent until torn down, which empties them. So no callbacks.
     for (const auto& child : object._children) {
         child->_parent = nullptr;
+        child->StaleTransformLinks(true);
         DeriveChain(*child);
         try {
             TearDownObject(*child, false);
@@ -461,6 +462,7 @@ void World::ReleaseSubtree(SceneObject& object) noexcept {
     }
     for (const auto& child : object._children) {
         child->_parent = nullptr;
+        child->StaleTransformLinks(true);
         ReleaseSubtree(*child);
     }
     HierarchyChanged();
@@ -616,6 +618,7 @@ void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* p
         object->_scene = scene;
         scene->_roots.push_back(object);
     }
+    object->StaleTransformLinks(true);
     UpdateChain(*object);
     MarkHolders(*object);
     if (object->_mayHoldFrameListeners) FrameListenersMoved(*object);

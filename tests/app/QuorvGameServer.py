@@ -751,6 +751,13 @@ def took_other_device(server, data, kept, now, run):
            "the record took in the other device's copy as %s (it held %s)" % (now, kept))
 
 
+def took_counter_forms(server, data, kept, now, run):
+    # A counter without a bank keeps the device's own, which holds what the
+    # device earned; a bare number is the bank: either way earned once.
+    expect(now == {"levels": 3, "gold": kept["gold"], "stars": 4 + kept["stars"]},
+           "the record took in the other device's copy as %s (it held %s)" % (now, kept))
+
+
 def garbage_copy(text):
     def store(host, server, data):
         server.set_copy(guest(data)[1], text)
@@ -999,10 +1006,10 @@ def goods(data):
     return (total(record.get("Gold", {})), total(record.get("Hammers", {})), total(record.get("Shifters", {})))
 
 
-def coin_events(data):
-    """The gold the analytics record says was gained and spent, summed."""
+def coin_events(data, name="AnalyticsEvents.jsonl"):
+    """The gold the analytics record (or the file it moved aside) says was gained and spent, summed."""
     amount = 0
-    with open(os.path.join(data, "persistent", "AnalyticsEvents.jsonl"), encoding="utf-8") as stream:
+    with open(os.path.join(data, "persistent", name), encoding="utf-8") as stream:
         for line in stream:
             event = json.loads(line)
             if event.get("method") != "logCustomEvent" or event["args"][0] != "currency_action":
@@ -1174,6 +1181,8 @@ def cases():
         "another_device_deep_copy": hostile([], SYNC, garbage_copy(deep_copy()), took_other_device),
         "another_device_garbage_copy": hostile([], SYNC, garbage_copy('{"PuzzlesCompleted":9,"Gold":{"Seed":"x"'),
                                                refused_copy, heals=False),
+        "another_device_counter_forms": hostile(
+            [], SYNC, garbage_copy('{"PuzzlesCompleted":3,"Gold":{"Seed":1000},"Stars":4}'), took_counter_forms),
         "another_device_wrong_types_copy": hostile(
             [], SYNC, garbage_copy('{"PuzzlesCompleted":"many","Gold":{"Bank":[7]},"Stars":{"Bank":999999999999}}'),
             refused_copy, heals=False),

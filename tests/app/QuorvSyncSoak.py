@@ -56,6 +56,12 @@ class Soak:
         self.name = None  # the guest's record file name
         # The record's gold less what the analytics' gains and spends sum to.
         self.gap = None
+        # The analytics record moves aside at its size limit, replacing the
+        # file moved before: the gains of the files gone, and the one moved
+        # aside last (its identity and its gains).
+        self.gains_gone = 0
+        self.moved = None
+        self.moved_gains = 0
         # Each round starts later on the wall clock, so that lives refill.
         self.clock = datetime.datetime.fromisoformat(game.START_TIME.replace("Z", "+00:00"))
         self.killed = False
@@ -218,7 +224,18 @@ class Soak:
 
     def gains(self):
         path = os.path.join(self.data, "persistent", "AnalyticsEvents.jsonl")
-        return game.coin_events(self.data) if os.path.exists(path) else 0
+        gains = game.coin_events(self.data) if os.path.exists(path) else 0
+        moved = path + ".1"
+        if os.path.exists(moved):
+            status = os.stat(moved)
+            identity = (status.st_ino, status.st_size, status.st_mtime_ns)
+            if identity != self.moved:
+                # Moved aside since the last look: the file moved before is gone.
+                self.gains_gone += self.moved_gains
+                self.moved = identity
+                self.moved_gains = game.coin_events(self.data, os.path.basename(moved))
+            gains += self.gains_gone + self.moved_gains
+        return gains
 
     def check(self, label):
         record = self.record()

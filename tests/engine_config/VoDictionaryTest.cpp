@@ -3,6 +3,7 @@
 #include "PlayerDataTestSupport.h"
 #include "RecordTestSupport.h"
 #include "VoValueTestSupport.h"
+#include "engine/config/containers/VoConfigUtils.h"
 #include "engine/config/containers/VoJsonDictionary.h"
 #include "engine/config/values/VoDouble.h"
 #include "engine/config/values/VoJsonValue.h"
@@ -105,6 +106,51 @@ TEST(VoRecordFieldsTest, FieldsOfDerivedClassesGoBeforeChildrenAddedByABase) {
     EXPECT_THAT(record->Keys(), ElementsAre("Commands", "Count", "_classId"));
     record->Decode(ParseJson(R"({"Commands":[1],"Count":3})"), VS::AppBundle);
     EXPECT_EQ(CompactJson(*record), R"({"Commands":[1],"Count":3,"_classId":"Sample"})");
+}
+
+// Records built with their record in the middle of its fields (an argument
+// the field cannot keep builds it at once), in a class and in one derived
+// from it: each group keeps its declaration order around them.
+class TestNamedPart : public VoDictionary<> {
+public:
+    explicit TestNamedPart(const std::string& name) { Name->SetDefault(name, true); }
+    VO_FIELD(VoInt, Count, 1);
+    VO_FIELD(VoString, Name);
+};
+
+class TestPartsRecord : public VoDictionary<> {
+public:
+    VO_FIELD(VoInt, First, 1);
+    VO_FIELD(TestNamedPart, Part, std::string("part"));
+    VO_FIELD(VoInt, Second, 2);
+    VO_FIELD(VoString, Third, "three");
+};
+
+class TestMorePartsRecord : public TestPartsRecord {
+public:
+    VO_FIELD(TestNamedPart, Lead, std::string("lead"));
+    VO_FIELD(VoInt, Fourth, 4);
+    VO_FIELD(TestNamedPart, Other, std::string("other"));
+    VO_FIELD(VoInt, Fifth, 5);
+};
+
+TEST(VoRecordFieldsTest, RecordsBuiltAmongTheFieldsKeepEachGroupInOrder) {
+    const std::string expected = R"({"Lead":{"Count":1,"Name":"lead"},"Fourth":4,"Other":{"Count":1,"Name":"other"},)"
+                                 R"("Fifth":5,"First":1,"Part":{"Count":1,"Name":"part"},"Second":2,"Third":"three"})";
+    // Later instances take the kept descriptors; in a block and on the heap.
+    for (int i = 0; i < 3; ++i) {
+        for (const auto& record :
+             {VoConfigUtils::CreateInstance<TestMorePartsRecord>(), std::make_shared<TestMorePartsRecord>()}) {
+            EXPECT_THAT(record->Keys(),
+                        ElementsAre("Lead", "Fourth", "Other", "Fifth", "First", "Part", "Second", "Third"));
+            EXPECT_THAT(record->Other->Keys(), ElementsAre("Count", "Name"));
+            record->Decode(ParseJson(R"({"Fifth":50,"Part":{"Count":7},"Fourth":40})"), VS::AppBundle);
+            record->SetToDefault(VS::AppBundle);
+            EXPECT_EQ(CompactJson(*record), expected);
+        }
+        auto base = std::make_shared<TestPartsRecord>();
+        EXPECT_THAT(base->Keys(), ElementsAre("First", "Part", "Second", "Third"));
+    }
 }
 
 // A key declared twice, or declared where a base already added a child.

@@ -169,6 +169,34 @@ TEST(VoItemCounterTest, RefusedUploadReappliesTheFoldedOffset) {
     }
 }
 
+// The other device's copy may give the bank as a bare number or leave it out
+// (the held bank, which holds the fold, then stays): either way the refused
+// amount counts once and goes up again with the next upload.
+TEST(VoItemCounterTest, ARefusedUploadCountsTheFoldOnceWhateverFormTheBankTakes) {
+    struct Case {
+        const char* answer;
+        int total;
+    };
+    for (const Case& c : {Case{R"({"Bank": 20})", 25}, Case{"20", 25}, Case{R"({"Seed": 0})", 15}, Case{"{}", 15}}) {
+        SCOPED_TRACE(c.answer);
+        auto counter = Counter(0, 10, 0);
+        counter->SetValue(15);
+        counter->ToJsonString(0, VoValueSource::ForceUploadAll);
+        ASSERT_EQ(counter->GetAppliedOffset(), 5);
+
+        VoItemCounter::SetReapplyLastAppliedOffsetDuringDecode(true);
+        counter->Decode(Parse(c.answer), VoValueSource::Downloaded);
+        VoItemCounter::SetReapplyLastAppliedOffsetDuringDecode(false);
+        EXPECT_EQ(counter->Value(), c.total);
+        EXPECT_EQ(counter->GetOffset(), 5);
+        EXPECT_EQ(counter->GetAppliedOffset(), 0);
+
+        counter->ToJsonString(0, VoValueSource::ForceUploadAll);
+        EXPECT_EQ(counter->GetBank(), c.total);
+        EXPECT_EQ(counter->Value(), c.total);
+    }
+}
+
 // The device saved the counter after folding it into a request and was
 // restarted before the refusal came: what it folded still comes back.
 TEST(VoItemCounterTest, FoldedOffsetSurvivesTheDevicesOwnFile) {

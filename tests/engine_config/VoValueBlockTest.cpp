@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/config/containers/VoConfigUtils.h"
 #include "engine/config/containers/VoDictionary.h"
@@ -184,6 +186,39 @@ TEST(VoValueBlockTest, DecodedValuesKeptPastTheirTreeStayWholeOnAnyThread) {
     EXPECT_EQ(fromThread->ToJsonString(0, VoValueSource::AppBundle),
               DecodedWithParts(kParts)->ToJsonString(0, VoValueSource::AppBundle));
     fromThread.reset();
+}
+
+// A block that does not fit in the end of the thread's slab starts another
+// slab; that end still takes a smaller block cut after it. Every block stays
+// whole until freed, in whichever slab it was cut from.
+TEST(VoValueBlockTest, TheEndOfASlabTakesASmallerBlockCutLater) {
+    constexpr std::size_t kLarge = 2000;
+    constexpr std::size_t kSmall = 48;
+    // On a thread of its own: no slab of earlier cuts.
+    std::thread([] {
+        const VoDecodeSlabScope slabs;
+        std::vector<VoValueBlock*> blocks;
+        const auto cut = [&](std::size_t capacity) {
+            VoValueBlock* block = VoValueBlock::Create(capacity);
+            std::memset(block->Allocate(capacity, 8), static_cast<int>(blocks.size()), capacity);
+            blocks.push_back(block);
+            return reinterpret_cast<const unsigned char*>(block);
+        };
+        // Large blocks until one lands away from the one before: a new slab.
+        const std::size_t step = (sizeof(VoValueBlock) + kLarge + 15) & ~std::size_t{15};
+        const unsigned char* previous = cut(kLarge);
+        const unsigned char* endOfSlab = nullptr;
+        while (endOfSlab == nullptr && blocks.size() < 64) {
+            const unsigned char* block = cut(kLarge);
+            if (block != previous + step) endOfSlab = previous + step;
+            previous = block;
+        }
+        ASSERT_NE(endOfSlab, nullptr);
+        EXPECT_EQ(cut(kSmall), endOfSlab);
+        EXPECT_EQ(cut(kLarge), previous + step) << "the new slab goes on";
+        // Freed last first: the older slab outlives the newer one's blocks.
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) (*block)->Publish(0);
+    }).join();
 }
 
 // Fields that wait until a document names them.

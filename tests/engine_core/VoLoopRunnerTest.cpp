@@ -201,7 +201,7 @@ protected:
         EngineLoopTest::SetUp();
         auto forever = [] { return VoYield::Continue().Get(); };
         runner.StartLoop(VoUpdateLoop(forever), "A");
-        runner.StartLoop(VoUpdateLoop(forever), "B").Loop->PausedSelf = true;
+        runner.StartLoop(VoUpdateLoop(forever), "B").Loop->SetPaused(true);
         limbo = runner.StartLoop(VoUpdateLoop(forever), "C").CreateHandlePtr();
         limbo->Stop();
         bool started = false;

@@ -244,8 +244,7 @@ TEST_F(LoopTest, OneFrameGuardSkipsOnlyTheFirstStepOfThatFrame) {
                                       "Guarded");
     // What a runner does for an immediate first step.
     controller.StepLoop(*creator.Loop);
-    creator.Loop->Enumerator.SkipFrameNumber = platform::Time::GetFrameCount();
-    creator.Loop->Enumerator.SkippedCount = 0;
+    creator.Loop->Enumerator.GuardFrame(platform::Time::GetFrameCount());
     EXPECT_EQ(runs, 1);
     controller.StepLoops();
     EXPECT_EQ(runs, 1);
@@ -451,9 +450,9 @@ TEST_F(LoopTest, HandleOfARecycledNodeAnswersNothingAndCommandsNothing) {
     EXPECT_FALSE(reuse.Loop->HasHandle());
     controller.StepLoops();
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(reuse.Loop->StoppedSelf);
+    EXPECT_FALSE(reuse.Loop->StoppedSelf());
     outdated.reset();
-    EXPECT_FALSE(reuse.Loop->StoppedSelf);
+    EXPECT_FALSE(reuse.Loop->StoppedSelf());
 }
 
 TEST_F(LoopTest, NodeStaysListedWhileAnyOfItsHandlesIsHeld) {
@@ -674,8 +673,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         HoldCase{"RemoteOfTheParentStartsPausing", [](HoldScene& s) { s.root.SetRemoteControl(s.remote); },
                  [](HoldScene& s) { s.remote->pausing = true; }, false, 0},
-        HoldCase{"LaterLoopPaused", {}, [](HoldScene& s) { s.later->PausedSelf = true; }, false, 0},
-        HoldCase{"LaterLoopStopped", {}, [](HoldScene& s) { s.later->StoppedSelf = true; }, false, 0},
+        HoldCase{"LaterLoopPaused", {}, [](HoldScene& s) { s.later->SetPaused(true); }, false, 0},
+        HoldCase{"LaterLoopStopped", {}, [](HoldScene& s) { s.later->SetStopped(true); }, false, 0},
         HoldCase{"PausingRemoteSetOnTheLaterLoop",
                  {},
                  [](HoldScene& s) {
@@ -689,6 +688,96 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
 
 // ---- loops that change themselves from inside ----
+
+// A body in the walk's usual step (a function body past a lone Continue)
+// changes its own loop, then answers a lone Continue; the loop after it and
+// the frames after that one go on as the change says.
+struct SelfChangeScene {
+    VoLoopController& controller;
+    VoLoopNode* self;
+    VoLoopHandle*& handle;  // the loop's only handle; null once let go
+    std::shared_ptr<Remote> remote;
+};
+
+struct SelfChangeCase {
+    const char* name;
+    std::function<void(SelfChangeScene&)> change;
+    // Runs of the changed loop in the three frames after the change.
+    int selfRunsAfter;
+    // Loops left on the controller after those frames.
+    int countAfter;
+};
+
+class SelfChangeTest : public LoopFixture, public ::testing::WithParamInterface<SelfChangeCase> {};
+
+TEST_P(SelfChangeTest, TakesEffectFromTheNextStep) {
+    const SelfChangeCase& c = GetParam();
+    VoLoopController controller("Root", false);
+    bool changing = false;
+    int selfRuns = 0;
+    int laterRuns = 0;
+    VoLoopHandle* handle = nullptr;
+    VoLoopNode* self = nullptr;
+    SelfChangeScene scene{controller, self, handle, std::make_shared<Remote>()};
+    auto creator = controller.AddLoop(VoUpdateLoop([&, captured = std::make_shared<int>(7)] {
+                                          ++selfRuns;
+                                          EXPECT_EQ(*captured, 7);
+                                          if (std::exchange(changing, false)) c.change(scene);
+                                          return VoYield::Continue();
+                                      }),
+                                      "Self");
+    self = scene.self = creator.Loop;
+    handle = creator.CreateHandle();
+    controller.AddLoop(VoUpdateLoop([&] {
+                           ++laterRuns;
+                           return VoYield::Continue();
+                       }),
+                       "Later");
+    Frame(controller, 0.1f);  // past the first instruction
+    Frame(controller, 0.1f);  // the usual steps
+    ASSERT_EQ(selfRuns, 2);
+    changing = true;
+    Frame(controller, 0.1f);
+    EXPECT_EQ(selfRuns, 3);
+    EXPECT_EQ(laterRuns, 3);
+    for (int i = 0; i < 3; ++i) Frame(controller, 0.1f);
+    EXPECT_EQ(selfRuns, 3 + c.selfRunsAfter);
+    EXPECT_EQ(laterRuns, 6);
+    EXPECT_EQ(controller.Count(), c.countAfter);
+    if (handle != nullptr) handle->Dispose();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SelfChangeTest,
+    ::testing::Values(SelfChangeCase{"Nothing", [](SelfChangeScene&) {}, 3, 2},
+                      SelfChangeCase{"PausesItself", [](SelfChangeScene& s) { s.self->SetPaused(true); }, 0, 2},
+                      SelfChangeCase{"StopsItself", [](SelfChangeScene& s) { s.handle->Stop(); }, 0, 2},
+                      SelfChangeCase{"StopsItselfAndLetsGo",
+                                     [](SelfChangeScene& s) {
+                                         s.handle->Stop();
+                                         std::exchange(s.handle, nullptr)->Dispose();
+                                     },
+                                     0, 1},
+                      SelfChangeCase{"LetsGoOfItsHandle",
+                                     [](SelfChangeScene& s) { std::exchange(s.handle, nullptr)->Dispose(); }, 0, 1},
+                      SelfChangeCase{"RestartsItself", [](SelfChangeScene& s) { s.handle->Restart(); }, 3, 2},
+                      SelfChangeCase{"GetsAPausingRemoteControl",
+                                     [](SelfChangeScene& s) {
+                                         s.remote->pausing = true;
+                                         s.self->SetRemoteControl(s.remote);
+                                     },
+                                     0, 2},
+                      SelfChangeCase{"GetsARemoteControlThatHoldsNothing",
+                                     [](SelfChangeScene& s) { s.self->SetRemoteControl(s.remote); }, 3, 2},
+                      SelfChangeCase{"PausesAndResumesItself",
+                                     [](SelfChangeScene& s) {
+                                         s.self->SetPaused(true);
+                                         s.self->SetPaused(false);
+                                     },
+                                     3, 2},
+                      SelfChangeCase{"Throws", [](SelfChangeScene&) { throw std::runtime_error("self change"); }, 3,
+                                     2}),
+    [](const ::testing::TestParamInfo<SelfChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {
     int starts = 0;
@@ -707,6 +796,50 @@ TEST_F(LoopTest, CoroutineRestartingItselfFromInsideKeepsRunningSafely) {
     EXPECT_EQ(starts, 3);
     EXPECT_TRUE(handle->Stopped());
     handle->Dispose();
+}
+
+TEST_F(LoopTest, BodyThatGrowsAndStepsItsOwnControllerAgainIsSafe) {
+    // The nested walk meets more loops than the outer walk's read-ahead
+    // covers; neither walk may lose its hints to the other.
+    int nested = 0;
+    std::vector<int> runs(40, 0);
+    bool grow = false;
+    controller.AddLoop(VoUpdateLoop([&] {
+                           if (std::exchange(grow, false)) {
+                               for (int i = 0; i < 40; ++i) {
+                                   controller.AddLoop(VoUpdateLoop([&runs, i] {
+                                                          ++runs[static_cast<size_t>(i)];
+                                                          return VoYield::Continue();
+                                                      }),
+                                                      "Added");
+                               }
+                               ++nested;
+                               controller.StepLoops();
+                           }
+                           return VoYield::Continue();
+                       }),
+                       "Grower");
+    int fillerRuns = 0;
+    for (int i = 0; i < 5; ++i) {
+        controller.AddLoop(VoUpdateLoop([&] {
+                               ++fillerRuns;
+                               return VoYield::Continue();
+                           }),
+                           "Filler");
+    }
+    Frame(controller, 0.1f);
+    Frame(controller, 0.1f);
+    grow = true;
+    Frame(controller, 0.1f);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(controller.Count(), 46);
+    // Stepped by both walks.
+    EXPECT_EQ(fillerRuns, 5 * 4);
+    // The nested walk takes each new loop's first step, past its first
+    // instruction; the outer walk goes on into them and steps them again.
+    for (int count : runs) EXPECT_EQ(count, 2);
+    Frame(controller, 0.1f);
+    for (int count : runs) EXPECT_EQ(count, 3);
 }
 
 TEST_F(LoopTest, BodyThatDisposesItsOwnControllerIsSafe) {
@@ -917,9 +1050,9 @@ TEST_F(LoopAddTest, NodeLogLineShowsItsState) {
     VoLoopController controller("Root", false);
     auto creator = controller.AddLoop(VoUpdateLoop([] { return VoYield::Continue(); }), "Named");
     EXPECT_EQ(creator.Loop->ToLogString("  "), "  Named (playing)");
-    creator.Loop->PausedSelf = true;
+    creator.Loop->SetPaused(true);
     EXPECT_EQ(creator.Loop->ToLogString(""), "Named (paused)");
-    creator.Loop->StoppedSelf = true;
+    creator.Loop->SetStopped(true);
     EXPECT_EQ(creator.Loop->ToLogString(""), "Named (destroyed)");
     VoLoopHandlePtr handle(creator.CreateHandle());
     EXPECT_EQ(creator.Loop->ToLogString(""), "Named (limbo)");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LoopTestSupport.h"
@@ -103,6 +104,25 @@ TEST_F(YieldChainTest, RightGroupedChainKeepsEveryLink) {
     EXPECT_EQ(a->Next, b);
     EXPECT_EQ(b->Prev, a);
     EXPECT_EQ(b->Next, c);
+    VoYieldInstruction::DisposeChain(last);
+}
+
+// Adding a link of the chain itself changes no link and hands back the right side.
+TEST_F(YieldChainTest, PlusWithinOneChainLeavesItAsItIs) {
+    VoYieldInstruction* a = VoYield::Continue();
+    VoYieldInstruction* b = VoYield::WaitForFrames(1);
+    VoYieldInstruction* c = VoYield::WaitForFrames(2);
+    VoYieldInstruction* last = VoYieldRef<>(a) + b + c;
+    const std::pair<VoYieldInstruction*, VoYieldInstruction*> cases[] = {{c, c}, {c, a}, {a, c}, {b, a}, {a, b}};
+    for (const auto& [left, right] : cases) {
+        EXPECT_EQ(VoChainInstructions(left, right), right);
+        EXPECT_EQ(a->Prev, nullptr);
+        EXPECT_EQ(a->Next, b);
+        EXPECT_EQ(b->Next, c);
+        EXPECT_EQ(c->Prev, b);
+        EXPECT_EQ(c->Next, nullptr);
+    }
+    EXPECT_TRUE(assertions.empty());
     VoYieldInstruction::DisposeChain(last);
 }
 
@@ -418,11 +438,11 @@ TEST_F(ExternalWaitTest, LoopWaitEndsWhenTheLoopPausesAndCreatorHandleStopsIt) {
     other.StepLoops();
     Frame(controller, 0.1f);
     EXPECT_EQ(waiterRuns, 1);
-    waited->PausedSelf = true;
+    waited->SetPaused(true);
     Frame(controller, 0.1f);
     EXPECT_EQ(waiterRuns, 2);
     // The wait released its handle, which stopped the paused loop.
-    EXPECT_TRUE(waited->StoppedSelf);
+    EXPECT_TRUE(waited->StoppedSelf());
     EXPECT_FALSE(waited->HasHandle());
     other.StepLoops();
     EXPECT_EQ(other.Count(), 0);

@@ -280,6 +280,37 @@ TEST_F(CrashDialogPeerTest, MatchShowsTheIssueAndSkippableReportCloses) {
     EXPECT_FALSE(dialog->OnScreen());
 }
 
+// The tracker's key names one issue below the bug address: a key that would
+// climb out of it or add a query or a fragment stays one path segment, and a
+// key that is a dot segment names no issue (the report is filed anew).
+TEST_F(CrashDialogPeerTest, TheIssueKeyStaysOneSegmentOfTheBugAddress) {
+    struct Case {
+        std::string key;
+        std::string opened;
+        std::string caption;
+    };
+    const std::string bug = "https://tracker.test/browse/";
+    for (const Case& c : {Case{"QRV-7", bug + "QRV-7", "View QRV-7 in JIRA"},
+                          Case{"../../logout?next=https://evil.test/#top",
+                               bug + "..%2F..%2Flogout%3Fnext%3Dhttps%3A%2F%2Fevil.test%2F%23top",
+                               "View ../../logout?next=https://evil.test/#top in JIRA"},
+                          Case{"Q R\\%7", bug + "Q%20R%5C%257", "View Q R\\%7 in JIRA"},
+                          Case{"..", bug + "QRV-", "View QRV-"}, Case{".", bug + "QRV-", "View QRV-"}}) {
+        SCOPED_TRACE(c.key);
+        CrashDialog::Rebuild(dialog, *scene);
+        const std::size_t opened = platform::Runtime::OpenedURLs().size();
+        tracker.SetMatch(c.key);
+        PlatformLog::Log(LogLevel::Error, "oops " + c.key);
+        ASSERT_TRUE(WaitFor([&] { return IssueShown(); }));
+        EXPECT_EQ(dialog->viewText->GetText().rfind(c.caption, 0), 0u) << dialog->viewText->GetText();
+        ASSERT_TRUE(dialog->view->Click());
+        ASSERT_EQ(platform::Runtime::OpenedURLs().size(), opened + 1);
+        const std::string address = platform::Runtime::OpenedURLs().back();
+        EXPECT_EQ(address.rfind(c.opened, 0), 0u) << address;
+        dialog->PressContinue();
+    }
+}
+
 // A search that fails in any way counts as no match: the report is filed anew.
 TEST_F(CrashDialogPeerTest, NoMatchOrFailedSearchCreatesAnIssueAndStopsTheAnimation) {
     for (Answer search : {Answer::Normal, Answer::Failure, Answer::HtmlErrorPage}) {

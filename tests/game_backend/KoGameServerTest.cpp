@@ -230,6 +230,28 @@ TEST_F(KoGameServerConflictTest, WithoutACopyTheFirstUnresolvedAdkIsChosenEmpty)
     EXPECT_TRUE(chosen->IsNullEntry());
 }
 
+// The server answers for the ADKs asked only: a copy under another ADK is no
+// choice, neither taken by itself nor offered to the player.
+TEST_F(KoGameServerConflictTest, ACopyUnderAnAdkNotAskedForIsNoChoice) {
+    const auto copy = [](int version, const char* data) {
+        return json::object{{"version", version}, {"lastUpdated", "5"}, {"escapedPlayerDataJson", data}};
+    };
+    server.Script(
+        GameServerPeer::ConflictRoute,
+        JsonReply(200,
+                  json::serialize(json::object{{"escapedPlayerDataJsonByADK",
+                                                json::object{{"adk-1", copy(0, "")},
+                                                             {"adk-2", copy(0, "")},
+                                                             {"adk-other", copy(3, R"({"PuzzlesCompleted":9})")}}}})));
+    ResolveBySelecting();
+    EnterConflict();
+    ASSERT_TRUE(RunUntil([this] { return chosen != nullptr; }));
+    EXPECT_EQ(chosen->Adk(), "adk-1");
+    EXPECT_TRUE(chosen->IsNullEntry());
+    ASSERT_TRUE(RunUntil([this] { return Client().State() == KoGsState::LoggedIn && LoginCount() == 2; }));
+    EXPECT_EQ(json::parse(server.Requests(GameServerPeer::LoginRoute).back().body).at("lumoAdk"), "adk-1");
+}
+
 TEST_F(KoGameServerConflictTest, TwoCopiesOfTheUserWaitForThePlayer) {
     server.SetServerCopy("adk-1", R"({"PuzzlesCompleted":3})");
     server.SetServerCopy("adk-2", R"({"PuzzlesCompleted":9})");

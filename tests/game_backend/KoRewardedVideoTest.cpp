@@ -279,9 +279,45 @@ TEST_F(KoRewardedVideoTest, TimeStopsAndSoundIsMutedWhileTheAdPlays) {
 
     // A player who muted the game is still muted after an ad.
     VoSoundManager::Instance()->MuteMaster(true);
+    Show(Data(Manager::ContinuePlacement, false));
     sdk().Open();
+    EXPECT_EQ(platform::Time::GetTimeScale(), 0.0f);
     sdk().Close();
     EXPECT_TRUE(VoSoundManager::IsMasterMuted());
+}
+
+// An "opened" that comes again after the ad closed or failed, or with no ad
+// asked for, is no ad playing: game time and sound go on.
+TEST_F(KoRewardedVideoTest, AnOpenedWithNoAdPlayingStopsNothing) {
+    sdk().Open();
+    EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
+    EXPECT_FALSE(VoSoundManager::IsMasterMuted());
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "closed");
+        machine.reset();
+        errorDialog.reset();
+        Show(Data(Manager::ContinuePlacement, false));
+        sdk().Open();
+        if (fails) {
+            sdk().FailShow("playback interrupted");
+        } else {
+            sdk().Reward(Manager::ContinuePlacement, "Gold", 25);
+            sdk().Close();
+        }
+        sdk().Open();
+        EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
+        EXPECT_FALSE(VoSoundManager::IsMasterMuted());
+        Frames(4);
+        if (fails) {
+            ASSERT_NE(errorDialog, nullptr);
+            errorDialog->close = true;
+            Frames(4);
+            EXPECT_TRUE(BackWithNothing());
+        } else {
+            EXPECT_TRUE(BackWithToken());
+        }
+        EXPECT_EQ(machine->ActiveState(), opener.get());
+    }
 }
 
 // An SDK that reports one ad's reward twice, or an amount below one, grants

@@ -154,6 +154,19 @@ TEST_F(KoSpinningTest, EachColumnWaitsOnceAndEveryShownPieceFlickersWithoutRepea
     EXPECT_NE(std::find(trace.begin(), trace.end(), "new KoStateCheckingReelLaser"), trace.end());
 }
 
+// A mix's colours are collected once a spin, however many of its pieces
+// flicker: a tall group's flickers would each read the whole mix.
+TEST_F(KoSpinningTest, EachMixsColoursAreCollectedOnceASpin) {
+    KoPuzzleSceneFixtures::InstallPieceViews();
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    auto spin = std::make_shared<KoSpinWithSecondPiece>();
+    RunSpin(spin);
+    // The second created result flickers on the mix of the first.
+    ASSERT_GE(spin->Flickers().size(), 2u);
+    EXPECT_LT(spin->ColourCollections(), static_cast<int>(spin->Flickers().size()));
+    EXPECT_GE(spin->ColourCollections(), 1);
+}
+
 TEST_F(KoSpinningTest, TheFullSpinSoundPlaysOnceTheLastColumnIsPlacedAndNoneWithoutAClip) {
     for (const bool withClip : {true, false}) {
         SCOPED_TRACE(withClip ? "with a clip" : "without");

@@ -5,6 +5,11 @@
 #include "EngineTestSupport.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
@@ -231,6 +236,140 @@ TEST_F(TransformTest, AChainDeeperThanTheCallStackIsWalkedInOrder) {
     for (const std::string& entry : journal)
         if (std::find(expected.begin(), expected.end(), entry) != expected.end()) seen.push_back(entry);
     EXPECT_EQ(seen, expected);
+}
+
+// Levels whose local transform is the identity are stepped over, and the
+// walks give the same bits as one level at a time would: zeros keep or lose
+// their sign as there, and values that are not finite go as there.
+struct Level {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+struct IdentityRunCase {
+    const char* name;
+    Level top;
+};
+
+class IdentityRunTest : public TransformTest, public ::testing::WithParamInterface<IdentityRunCase> {};
+
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+bool SameBits(Vector3 a, Vector3 b) {
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z) && Bits(a.w) == Bits(b.w);
+}
+
+TEST_P(IdentityRunTest, GivesTheBitsOfEveryLevelAppliedInTurn) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float components[] = {0.0f, -0.0f, 1.0f, -1.0f};
+    const Level& top = GetParam().top;
+    // Applies one level at a time, each on an object of its own.
+    const auto oneLevel = [this](const Level& level) {
+        auto object = SceneObject::Create("One", scene.get());
+        object->SetLocalPosition(level.position);
+        object->SetLocalRotation(level.rotation);
+        object->SetLocalScale(level.scale);
+        return object;
+    };
+    for (const int run : {0, 1, 2, 3, 4, 5, 8, 9, 13}) {
+        SCOPED_TRACE(run);
+        // Bottom up: the object, a run, a level that is the identity in value
+        // but not in bits (negative zeros pass it as they came), a run, the top.
+        std::vector<Level> levels;
+        const Level identity{{0, 0, 0}, Quaternion::Identity(), {1, 1, 1}};
+        const Level negativeZeros{{-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f, 1}, {1, 1, 1}};
+        levels.push_back(negativeZeros);
+        for (int i = 0; i < run; ++i) levels.push_back(identity);
+        levels.push_back(negativeZeros);
+        for (int i = 0; i < run; ++i) levels.push_back(identity);
+        levels.push_back(top);
+        std::shared_ptr<SceneObject> root = oneLevel(levels.back());
+        SceneObject* bottom = root.get();
+        for (size_t i = levels.size() - 1; i-- > 0;) {
+            bottom = SceneObject::Create("L", *bottom).get();
+            bottom->SetLocalPosition(levels[i].position);
+            bottom->SetLocalRotation(levels[i].rotation);
+        }
+
+        std::vector<Vector3> points;
+        for (float x : components)
+            for (float y : components)
+                for (float z : components) points.push_back({x, y, z});
+        points.push_back({inf, 1, 0});
+        points.push_back({std::nanf(""), -0.0f, 2});
+        for (const Vector3 point : points) {
+            Vector3 up = point;
+            for (const Level& level : levels) up = oneLevel(level)->TransformPoint(up);
+            Vector3 down = point;
+            for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+                down = oneLevel(*it)->InverseTransformPoint(down);
+            EXPECT_TRUE(SameBits(bottom->TransformPoint(point), up)) << point.x << " " << point.y << " " << point.z;
+            EXPECT_TRUE(SameBits(bottom->InverseTransformPoint(point), down))
+                << point.x << " " << point.y << " " << point.z;
+        }
+        for (float x : components)
+            for (float y : components)
+                for (float z : components)
+                    for (float w : components) {
+                        const Quaternion local{x, y, z, w};
+                        bottom->SetLocalRotation(local);
+                        Quaternion expected = local;
+                        for (size_t i = 1; i < levels.size(); ++i) {
+                            auto parent = oneLevel({{1, 0, 0}, levels[i].rotation, {1, 1, 1}});
+                            auto child = SceneObject::Create("C", *parent);
+                            child->SetLocalRotation(expected);
+                            expected = child->GetRotation();
+                        }
+                        EXPECT_TRUE(SameBits(bottom->GetRotation(), expected)) << x << " " << y << " " << z << " " << w;
+                    }
+        EXPECT_TRUE(SameBits(bottom->GetLossyScale(), top.scale));
+        DestroyImmediate(root.get());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tops, IdentityRunTest,
+    ::testing::Values(IdentityRunCase{"Turned", {{0.5f, -2, 0}, Quaternion::Euler(0, 0, 90), {2, 1, 1}}},
+                      IdentityRunCase{"Plain", {{-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f, 1}, {1, 1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Pieces stacked each under the one above, as a tall gem group builds its
+// views: every new view is parented (world pose kept) under the deepest
+// holder, and they go back bottom first to a container. Four times the
+// pieces cost about four times the levels walked, not sixteen.
+TEST_F(TransformTest, StackingUnderADeepChainWalksLevelsInProportionToThePieces) {
+    const auto levelsWalked = [this](int pieces) {
+        auto board = SceneObject::Create("Board", scene.get());
+        board->SetLocalPosition({2, 3, 0});
+        board->SetLocalScale({0.5f, 0.5f, 1});
+        auto container = SceneObject::Create("Pool", scene.get());
+        container->SetPosition({-1000, -1000, 0});
+        const uint64_t before = platform::detail::TransformLevelsWalked();
+        SceneObject* holder = board.get();
+        std::vector<std::shared_ptr<SceneObject>> views;
+        for (int i = 0; i < pieces; ++i) {
+            auto view = SceneObject::Create("View", *container);
+            view->SetParent(holder, true);
+            view->SetLocalPosition(Vector3::Zero());
+            view->SetLocalScale(Vector3::One());
+            holder = SceneObject::Create("ChildRoot", *view).get();
+            EXPECT_EQ(holder->GetPosition(), (Vector3{2, 3, 0}));
+            views.push_back(std::move(view));
+        }
+        for (auto it = views.rbegin(); it != views.rend(); ++it) (*it)->SetParent(container.get(), true);
+        EXPECT_EQ(views.back()->GetPosition(), (Vector3{2, 3, 0}));
+        const uint64_t walked = platform::detail::TransformLevelsWalked() - before;
+        DestroyImmediate(board.get());
+        DestroyImmediate(container.get());
+        return walked;
+    };
+    const uint64_t small = levelsWalked(300);
+    const uint64_t large = levelsWalked(1200);
+    EXPECT_GT(small, 0u);
+    EXPECT_LT(large, 6 * small) << small << " levels for 300 pieces, " << large << " for 1200";
 }
 
 }  // namespace

@@ -429,20 +429,33 @@ uint32_t KeptDecodeTableRoom(const VoRecordLayout* layout) noexcept {
 
 }  // namespace
 
+// A group's fields are members of its class, linked in the order they are
+// declared, so at rising addresses; the next group's (a base class's) lie
+// below them. The group is the chain's rising start.
+void VoDictionaryBase::FindGroup(VoFieldGroupCursor& group) noexcept {
+    group = {this, _fields, _fields != nullptr ? 1u : 0u};
+    if (_fields == nullptr) return;
+    for (const VoFieldBase* next = _fields->Next(); next != nullptr && std::less<>()(group.tail, next);
+         next = next->Next()) {
+        group.tail = const_cast<VoFieldBase*>(next);
+        ++group.size;
+    }
+}
+
 void VoDictionaryBase::LinkField(VoFieldBase& field, VoRecordLayout& layout) {
     if (_fields != nullptr && _layout == &layout) {
         // Another field of the class being built: after its group, which
         // leads the chain.
-        field.SetNext(_groupTail->Next());
-        _groupTail->SetNext(&field);
-        _groupTail = &field;
-        ++_fieldGroupSize;
+        VoFieldGroupCursor& group = GroupCursor();
+        field.SetNext(group.tail->Next());
+        group.tail->SetNext(&field);
+        group.tail = &field;
+        ++group.size;
     } else {
         // The first field of a more derived class: its group goes first.
         field.SetNext(_fields);
         _fields = &field;
-        _groupTail = &field;
-        _fieldGroupSize = 1;
+        tVoFieldGroupCursor = {this, &field, 1};
         _layout = &layout;
         // Room for this class's whole group at once, as earlier instances needed;
         // a table made in the block being filled also takes there the room
@@ -465,7 +478,7 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout,
     if (!_onlyDeclaredFields) BuildPendingFields();
     LinkField(field, layout);
     AddField(field,
-             _pendingFields.load(std::memory_order_relaxed) != 0 ? BuiltFieldsBefore(field) : _fieldGroupSize - 1,
+             _pendingFields.load(std::memory_order_relaxed) != 0 ? BuiltFieldsBefore(field) : GroupCursor().size - 1,
              &layout);
 }
 
@@ -497,7 +510,7 @@ bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& 
     if (descriptor == nullptr) return false;
     field.SetDescriptor(*descriptor, true);
     LinkField(field, layout);
-    const uint32_t groupPosition = _fieldGroupSize - 1;
+    const uint32_t groupPosition = GroupCursor().size - 1;
     if (!layout.IsVerified(groupPosition) && ChainHoldsKey(field)) {
         throw std::invalid_argument("Cannot add value for existing key " + std::string(field.Key()));
     }
@@ -530,7 +543,7 @@ void VoDictionaryBase::AddField(const VoFieldBase& field, size_t position, VoRec
     // just linked it last there), not by its table place, which is smaller
     // while fields before it wait.
     const bool declaredOnly = layout != nullptr && _onlyDeclaredFields;
-    const uint32_t groupPosition = layout != nullptr ? _fieldGroupSize - 1 : static_cast<uint32_t>(position);
+    const uint32_t groupPosition = layout != nullptr ? GroupCursor().size - 1 : static_cast<uint32_t>(position);
     if (!declaredOnly || !layout->IsVerified(groupPosition)) {
         // No class index here: it may be this very class's, still being built.
         const bool taken =

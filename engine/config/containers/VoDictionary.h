@@ -74,6 +74,19 @@ private:
     mutable std::atomic<KeyIndex*> _index{nullptr};
 };
 
+class VoDictionaryBase;
+
+// The group of declared fields being linked on this thread: its record, its
+// last field and its size. Only a record's construction needs them, so no
+// record carries them; a record whose building was interrupted by another's
+// (a nested record built with it) finds them again from its chain.
+struct VoFieldGroupCursor {
+    const VoDictionaryBase* record = nullptr;
+    VoFieldBase* tail = nullptr;
+    uint32_t size = 0;
+};
+inline thread_local VoFieldGroupCursor tVoFieldGroupCursor;
+
 class VoDictionaryBase : public VoValueT<std::shared_ptr<VoDictionaryTable>>,
                          public IVoValueContainer,
                          public IVoDictionary {
@@ -241,7 +254,8 @@ private:
             Container() != nullptr) {
             return false;
         }
-        const uint32_t groupPosition = _fieldGroupSize;
+        VoFieldGroupCursor& group = GroupCursor();
+        const uint32_t groupPosition = group.size;
         const VoFieldDescriptor* kept = layout.Kept(groupPosition);
         if (kept == nullptr) return false;
         // The differences gathered in one word: fewer registers held.
@@ -259,19 +273,28 @@ private:
         const Table& table = StoredTable();
         if (!table || table->_entries.size() > layout.TableSize()) return false;
         field.SetDescriptor(*kept, true);
-        field.SetNext(_groupTail->Next());
-        _groupTail->SetNext(&field);
-        _groupTail = &field;
-        _fieldGroupSize = groupPosition + 1;
+        field.SetNext(group.tail->Next());
+        group.tail->SetNext(&field);
+        group.tail = &field;
+        group.size = groupPosition + 1;
         // The record is still being built: no other thread sees it.
         _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return true;
     }
     bool RegisterFirstPendingField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
     // The position in its class's group of the next field linked for layout.
-    uint32_t NextGroupPosition(const VoRecordLayout& layout) const noexcept {
-        return _fields != nullptr && _layout == &layout ? _fieldGroupSize : 0;
+    uint32_t NextGroupPosition(const VoRecordLayout& layout) noexcept {
+        return _fields != nullptr && _layout == &layout ? GroupCursor().size : 0;
     }
+    // The group that leads the chain (called while fields are linked, with
+    // at least one linked).
+    VoFieldGroupCursor& GroupCursor() noexcept {
+        VoFieldGroupCursor& group = tVoFieldGroupCursor;
+        if (group.record != this) [[unlikely]]
+            FindGroup(group);
+        return group;
+    }
+    void FindGroup(VoFieldGroupCursor& group) noexcept;
     // Puts the field at the end of its class's group, which leads the chain.
     void LinkField(VoFieldBase& field, VoRecordLayout& layout);
     // Whether a registered field other than field has its key.
@@ -323,11 +346,8 @@ private:
     }
 
     VoFieldBase* _fields = nullptr;
-    // The last field of the group that leads the chain.
-    VoFieldBase* _groupTail = nullptr;
     VoRecordLayout* _layout = nullptr;
     std::unique_ptr<Extras> _extras;
-    uint32_t _fieldGroupSize = 0;
     std::atomic<uint32_t> _pendingFields{0};
     bool _ignoreSyncMetadata = false;
     // True while the table holds only what field registration put there.

@@ -106,19 +106,25 @@ std::optional<boost::json::value> VoItemCounter::Encode(VoValueSource sourceMask
 
 void VoItemCounter::DecodeInternal(const boost::json::value& node, VoValueSource source) {
     _clampedAmount = 0;
+    bool bankGiven = true;
     if (node.is_number()) {
         // A bare number is the bank.
         Bank->Decode(node, source);
         AddSource(source);
-        return;
+    } else {
+        VoDictionary<>::DecodeInternal(node, source);
+        bankGiven = node.is_object() && node.as_object().contains("Bank");
     }
-    VoDictionary<>::DecodeInternal(node, source);
     // Only the server's answer settles the last upload. The device's own file
     // keeps the applied offset, so that an answer that arrives after a restart
     // (the request resent, or a reply staged) still finds what was folded.
     if (HasAny(source, VoValueSource::Downloaded)) {
         if (ReapplyLastAppliedOffsetDuringDecode()) {
-            Offset->SetValue(Saturate(int64_t{GetOffset()} + GetAppliedOffset()));
+            const int32_t applied = GetAppliedOffset();
+            // An answer without a bank leaves the held one, which holds the
+            // fold: the fold goes back to the offset, not on top of it.
+            if (!bankGiven) Bank->SetValue(Saturate(int64_t{GetBank()} - applied));
+            Offset->SetValue(Saturate(int64_t{GetOffset()} + applied));
         }
         AppliedOffset->SetValue(0);
     }

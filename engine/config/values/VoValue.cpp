@@ -208,7 +208,7 @@ VoValue::~VoValue() {
 
 bool VoValue::IsFromSource(VoValueSource mask) const {
     if (mask == VoValueSource::Any) return true;
-    if (HasAny(mask & kLayerBits, _source)) return true;
+    if (HasAny(mask & kLayerBits, Source())) return true;
     if (HasAny(mask, VoValueSource::RequiresUpload | VoValueSource::ForceUploadAll) &&
         RequiresUpload(!HasAny(mask, VoValueSource::ForceUploadAll))) {
         return true;
@@ -227,7 +227,7 @@ bool VoValue::SyncEnabledInParent() const { return _container != nullptr && _con
 bool VoValue::RequiresUpload(bool dirtyOnly) const {
     if (!SyncEnabled()) return false;
     if (!dirtyOnly) return true;
-    if (HasAny(_source, VoValueSource::RequiresUpload)) return true;
+    if (HasAny(Source(), VoValueSource::RequiresUpload)) return true;
     return _container != nullptr && _container->ChildRequiresUpload(this);
 }
 
@@ -236,7 +236,7 @@ bool VoValue::EncodingForUpload(VoValueSource mask) noexcept {
 }
 
 bool VoValue::MatchesSingleSource(VoValueSource mask, VoValueSource single) const {
-    return HasAll(mask, single) && HasAll(_source, single);
+    return HasAll(mask, single) && HasAll(Source(), single);
 }
 
 namespace {
@@ -249,14 +249,14 @@ VoValueSource WithUploadMark(const VoValue& value, VoValueSource source) {
 
 void VoValue::SetSource(VoValueSource source) {
     const VoValueSource marked = WithUploadMark(*this, source);
-    if (marked != _source || HasAny(_source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
+    if (marked != Source() || HasAny(Source(), VoValueSource::UnsavedChanges)) SetNeedsValidation();
     SetSourceBits(marked);
 }
 
 void VoValue::AddSource(VoValueSource source) {
     const VoValueSource marked = WithUploadMark(*this, source);
-    const VoValueSource combined = (_source & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
-    const bool changed = combined != _source;
+    const VoValueSource combined = (Source() & ~(VoValueSource::Undefined | VoValueSource::UnsavedChanges)) | marked;
+    const bool changed = combined != Source();
     SetSourceBits(combined);
     if (changed || HasAny(source, VoValueSource::UnsavedChanges)) SetNeedsValidation();
 }
@@ -267,7 +267,7 @@ void VoValue::MarkAsUnsaved() {
 }
 
 void VoValue::SetDidPersistData(VoValueSource source) {
-    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(_source, VoValueSource::UnsavedChanges),
+    VoAssert::IsFalse(HasAny(source, VoValueSource::UnsavedChanges) && HasAny(Source(), VoValueSource::UnsavedChanges),
                       "SetDidPersistData with unsaved changes on both sides");
     SetSourceBits(source);
     // Nothing below a leaf is marked.
@@ -388,7 +388,7 @@ void VoValue::SetNeedsValidation() {
 void VoValue::StoreSource(VoValueSource source) {
     // A union passes its source on to its type id and its member: the one
     // override of SetSource, reached for the kind Other only.
-    if (_containerKind == VoContainerKind::Other) {
+    if (ContainerKind() == VoContainerKind::Other) {
         SetSource(source);
         SetNeedsValidation();
         return;
@@ -396,8 +396,8 @@ void VoValue::StoreSource(VoValueSource source) {
     const VoValueSource marked = WithUploadMark(*this, source);
     // As SetSourceBits then SetNeedsValidation: the persisted marks are cleared
     // up to the first container without one, the need for validation all the way.
-    bool forget = marked != _source;
-    _source = marked;
+    bool forget = marked != Source();
+    _source = static_cast<uint16_t>(marked);
     _needsValidation = true;
     for (IVoValueContainer* c = _container; c != nullptr;) {
         VoValue& value = c->AsValue();
@@ -450,7 +450,7 @@ void VoValue::ValidateByMode(VoValidationMode mode) {
         case VoValidationMode::LogErrors:
         case VoValidationMode::ThrowErrors: {
             std::string message = "Invalid config value=" + KeyPath() + "; Reason=" + GetValidationMessage(true) +
-                                  "; Source=" + ::ToString(_source);
+                                  "; Source=" + ::ToString(Source());
             if (mode == VoValidationMode::ThrowErrors) throw VoValidationException(message);
             VoDebug::LogProd("{0}", message);
             return;

@@ -67,7 +67,7 @@ public:
 
     // -- virtual operations, in the order of the value model ----------------
     virtual std::string ToString() const = 0;
-    virtual bool IsUndefined() const final { return HasAny(_source, VoValueSource::Undefined); }
+    virtual bool IsUndefined() const final { return HasAny(Source(), VoValueSource::Undefined); }
     virtual bool IsNull() const = 0;
     virtual bool IsNullOrUndefined() const = 0;
     virtual bool IsReadonly() const { return false; }
@@ -115,10 +115,10 @@ public:
     virtual void SetSource(VoValueSource source);
     virtual std::string ToLogString(VoValueSource sourceMask, bool ignoreUndefined) = 0;
 
-    VoContainerKind ContainerKind() const noexcept { return _containerKind; }
+    VoContainerKind ContainerKind() const noexcept { return static_cast<VoContainerKind>(_containerKind); }
 
     // -- source ---------------------------------------------------------------
-    VoValueSource Source() const noexcept { return _source; }
+    VoValueSource Source() const noexcept { return static_cast<VoValueSource>(_source); }
     bool IsFromSource(VoValueSource mask) const;
     bool DoesExist() const { return !IsFromSource(VoValueSource::Undefined); }
     void MarkAsUnsaved();
@@ -232,7 +232,7 @@ protected:
     // The source of a store, then SetNeedsValidation: one walk up the chain.
     void StoreSource(VoValueSource source);
     void SetIsValidated() noexcept { _needsValidation = false; }
-    void SetContainerKind(VoContainerKind kind) noexcept { _containerKind = kind; }
+    void SetContainerKind(VoContainerKind kind) noexcept { _containerKind = static_cast<uint8_t>(kind); }
 
     // The validation by mode shared by every typed value.
     void ValidateByMode(VoValidationMode mode);
@@ -250,8 +250,8 @@ private:
     // up to the first that is marked already (everything above it is).
     static void MarkFailureBelow(IVoValueContainer* container) noexcept;
     void SetSourceBits(VoValueSource source) noexcept {
-        if (source == _source) return;
-        _source = source;
+        if (source == Source()) return;
+        _source = static_cast<uint16_t>(source);
         ForgetPersistedBranch(_container);
     }
 
@@ -284,19 +284,24 @@ private:
     // Absent for healthy values with a lasting validator.
     std::unique_ptr<Diagnostics> _diagnostics;
     // Last, so that the typed value's first small members fill the padding
-    // behind them.
-    VoValueSource _source = VoValueSource::Undefined;
-    // A VoMergeRule.
+    // behind them: the base ends within 48 bytes with two bytes to spare.
+    // A VoValueSource; every source bit is below 1 << 16.
+    uint16_t _source = static_cast<uint16_t>(VoValueSource::Undefined);
+    // A VoMergeRule (any value of it, named or not).
     uint8_t _mergeRule = static_cast<uint8_t>(VoMergeRule::Default);
-    bool _syncEnabledSelf = true;
-    bool _disableValidation = false;
+    // Set while the value is made, configured or decoded, never while others
+    // read it, so they may share a byte.
+    // A VoContainerKind.
+    uint8_t _containerKind : 2 = static_cast<uint8_t>(VoContainerKind::None);
+    bool _syncEnabledSelf : 1 = true;
+    bool _disableValidation : 1 = false;
+    bool _ownsKey : 1 = false;
+    // This value or one below it recorded a decode failure (see MayHoldDecodeFailure).
+    bool _failureBelow : 1 = false;
     bool _needsValidation = true;
     // A save's marking of this branch would change nothing below this value: its
     // children were marked for AppBundle, and none changed source or moved since.
     // A save after a few changes then re-marks only the changed branches.
     bool _branchPersisted = false;
-    bool _ownsKey = false;
-    // This value or one below it recorded a decode failure (see MayHoldDecodeFailure).
-    bool _failureBelow = false;
-    VoContainerKind _containerKind = VoContainerKind::None;
 };
+static_assert(static_cast<int32_t>(VoValueSource::ForceUploadAll) < (1 << 15), "sources fit the stored bits");

@@ -1,6 +1,7 @@
 #include "engine/config/values/VoValueBlock.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -24,25 +25,33 @@ void ReleaseSlab(Slab* slab) noexcept {
     ::operator delete(static_cast<void*>(slab));
 }
 
-// The slab this thread cuts from and how much of it is taken.
+// The slabs this thread cuts from and how much of each is taken: the one it
+// filled last, and the one before it while that still has room, so that
+// the end of a slab a block did not fit in takes later, smaller blocks.
 class ThreadSlab {
 public:
-    // Room for bytes (a multiple of kStep) in this thread's slab, with a new
-    // slab when the current one is full; null once the thread is ending.
+    // Room for bytes (a multiple of kStep) in one of this thread's slabs,
+    // with a new slab when neither has it; null once the thread is ending.
     static unsigned char* Cut(std::size_t bytes, Slab*& slab) {
         ThreadSlab* current = ThisThread();
         if (current == nullptr) return nullptr;
-        if (current->_slab == nullptr || current->_used + bytes > kSlabBytes) {
+        // The older slab first: the fuller one, as a rule.
+        Part* part = &current->_spare;
+        if (part->used + bytes > kSlabBytes) part = &current->_filling;
+        if (part->used + bytes > kSlabBytes) {
             auto* fresh = new (::operator new(kSlabBytes)) Slab();
             VO_VALUE_BLOCK_POISON(fresh + 1, kSlabBytes - sizeof(Slab));
-            if (current->_slab != nullptr) ReleaseSlab(current->_slab);
-            current->_slab = fresh;
-            current->_used = sizeof(Slab);
+            // The one with more room left stays beside the new one.
+            Part& kept = current->_filling;
+            if (kept.used < current->_spare.used) std::swap(kept, current->_spare);
+            if (kept.slab != nullptr) ReleaseSlab(kept.slab);
+            kept = {fresh, sizeof(Slab)};
+            part = &kept;
         }
-        slab = current->_slab;
+        slab = part->slab;
         slab->holds.fetch_add(1, std::memory_order_relaxed);
-        unsigned char* room = reinterpret_cast<unsigned char*>(slab) + current->_used;
-        current->_used += bytes;
+        unsigned char* room = reinterpret_cast<unsigned char*>(slab) + part->used;
+        part->used += bytes;
         return room;
     }
 
@@ -50,10 +59,17 @@ public:
     ThreadSlab& operator=(const ThreadSlab&) = delete;
 
 private:
+    // Without a slab, a part has no room.
+    struct Part {
+        Slab* slab = nullptr;
+        std::size_t used = kSlabBytes;
+    };
+
     ThreadSlab() noexcept = default;
     ~ThreadSlab() {
         Alive() = false;
-        if (_slab != nullptr) ReleaseSlab(_slab);
+        if (_filling.slab != nullptr) ReleaseSlab(_filling.slab);
+        if (_spare.slab != nullptr) ReleaseSlab(_spare.slab);
     }
 
     static ThreadSlab* ThisThread() noexcept {
@@ -66,8 +82,8 @@ private:
         return alive;
     }
 
-    Slab* _slab = nullptr;
-    std::size_t _used = 0;
+    Part _filling;
+    Part _spare;
 };
 
 }  // namespace

@@ -18,8 +18,7 @@ void VoEnumerator::FinishCurrentAndReset() {
     }
     ReleaseSequence();
     _caseNumber = 0;
-    SkipFrameNumber = -1;
-    SkippedCount = 0;
+    GuardFrame(-1);
     ++_generation;
 }
 
@@ -28,7 +27,7 @@ void VoEnumerator::Bind(VoLoopBody body, VoYieldInstruction* first) {
     VoAssert::IsNotNull(first, "A loop needs a first yield instruction.");
     ReleaseBody();
     if (VoAssert::IsTrue(VoHasLoopBody(body), "A loop needs a body.")) {
-        _kind = VoLoopBodyKindOf(body);
+        SetKind(VoLoopBodyKindOf(body));
         _body = std::make_shared<const VoLoopBody>(std::move(body));
     }
     _current = VoYieldInstruction::Peek(first);
@@ -50,10 +49,11 @@ void VoEnumerator::Clear() {
 void VoEnumerator::ReleaseBody() {
     if (_body && _body.get() == _runningBody) {
         _retiredBody = std::move(_body);
+        _hasRetiredBody = true;
     } else {
         _body.reset();
     }
-    _kind = VoLoopBodyKind::None;
+    SetKind(VoLoopBodyKind::None);
 }
 
 void VoEnumerator::ReleaseSequence() {
@@ -100,6 +100,26 @@ bool VoEnumerator::Advance() {
         case VoLoopBodyKind::Coroutine: return RunCoroutine(data);
         case VoLoopBodyKind::None: break;
     }
+    return false;
+}
+
+bool VoEnumerator::TakeAnswer(VoYieldInstruction* answer) {
+    if (_kind == VoLoopBodyKind::None) {
+        // The loop was released from inside its body: nobody will take the answer.
+        VoYieldInstruction::DisposeChain(answer);
+        return false;
+    }
+    if (_current == nullptr && answer != nullptr && answer->Prev == nullptr) {
+        if (answer->Kind() == VoYieldKind::Continue) {
+            _current = answer;
+            return true;
+        }
+        if (answer->Kind() == VoYieldKind::ContinueImmediately) {
+            _current = answer;
+            return false;
+        }
+    }
+    TakeResult(answer, {});
     return false;
 }
 

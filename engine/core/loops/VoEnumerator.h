@@ -12,15 +12,30 @@
 
 class VoEnumerator {
 public:
+    // Bits of the owning node's hold word (see VoLoopNode) that the
+    // enumerator keeps: the body is not a function (or there is none); the
+    // one-frame guard is set.
+    static constexpr uint32_t kHoldNotFunction = 1u << 28;
+    static constexpr uint32_t kHoldGuarded = 1u << 29;
+
     VoEnumerator() = default;
     VoEnumerator(const VoEnumerator&) = delete;
     VoEnumerator& operator=(const VoEnumerator&) = delete;
     ~VoEnumerator();
 
-    // -1 = none; the frame in which the loop had an immediate first step.
-    int32_t SkipFrameNumber = -1;
-    // Steps attempted in that frame.
-    int32_t SkippedCount = 0;
+    // The one-frame guard: the frame in which the loop had an immediate first
+    // step, or -1 for none.
+    int32_t SkipFrameNumber() const noexcept { return _skipFrameNumber; }
+    bool Guarded() const noexcept { return _guarded; }
+    // Sets the guard to `frame`, with no step attempted in it yet.
+    void GuardFrame(int32_t frame) noexcept {
+        _skipFrameNumber = frame;
+        _skippedCount = 0;
+        _guarded = frame != -1;
+        _loopHold = _guarded ? _loopHold | kHoldGuarded : _loopHold & ~kHoldGuarded;
+    }
+    // Counts a step attempted in the guarded frame; true for the first.
+    bool CountGuardedStep() noexcept { return _skippedCount++ == 0; }
 
     VoLoopBodyKind BodyKind() const noexcept { return _kind; }
     // The body the loop runs, or null.
@@ -54,13 +69,30 @@ public:
     // `finish` releases the instruction; its caller knows the exact class.
     template <class Finish>
     [[gnu::always_inline]] inline bool AdvancePastContinue(Finish&& finish);
-    // The same, for the walk: true when the body answered a lone Continue,
-    // which is now current; false for any other answer, taken as Advance takes it.
+    // The first half of it, for the walk's usual step, in which no body of
+    // this loop runs already: releases the lone Continue and calls the body.
+    // Its answer is still to be taken, by TakeLoneContinue or TakeAnswer.
     template <class Finish>
-    [[gnu::always_inline]] inline bool AdvancePastContinueToContinue(Finish&& finish);
+    [[gnu::always_inline]] inline VoYieldInstruction* CallPastLoneContinue(Finish&& finish);
+    // Takes the answer when it is a lone Continue and the body left the loop
+    // alone; false, taking nothing, otherwise.
+    [[gnu::always_inline]] bool TakeLoneContinue(VoYieldInstruction* answer) noexcept {
+        if (_current != nullptr || answer == nullptr || answer->Prev != nullptr ||
+            answer->Kind() != VoYieldKind::Continue) [[unlikely]]
+            return false;
+        _current = answer;
+        return true;
+    }
+    // Takes any answer as AdvancePastContinue would: true when it was a lone
+    // Continue, now current.
+    bool TakeAnswer(VoYieldInstruction* answer);
     // True when AdvancePastContinue applies to the current instruction, whose kind is Continue.
     bool CanAdvancePastContinue() const noexcept {
         return _current->Next == nullptr && (_kind == VoLoopBodyKind::Update || _kind == VoLoopBodyKind::Switch);
+    }
+    // The body is a function: Update or Switch.
+    static bool IsFunction(VoLoopBodyKind kind) noexcept {
+        return kind == VoLoopBodyKind::Update || kind == VoLoopBodyKind::Switch;
     }
 
 private:
@@ -74,8 +106,8 @@ private:
         }
         [[gnu::always_inline]] ~RunningScope() {
             _enumerator._runningBody = _previous;
-            if (_previous == nullptr && _enumerator._retiredBody) [[unlikely]]
-                _enumerator._retiredBody.reset();
+            if (_previous == nullptr && _enumerator._hasRetiredBody) [[unlikely]]
+                _enumerator.FreeRetiredBody();
         }
         RunningScope(const RunningScope&) = delete;
         RunningScope& operator=(const RunningScope&) = delete;
@@ -85,27 +117,68 @@ private:
         const void* _previous;
     };
 
+    // RunningScope for a body that no other call of it encloses.
+    class OutermostRunningScope {
+    public:
+        [[gnu::always_inline]] OutermostRunningScope(VoEnumerator& enumerator, const void* what) noexcept
+            : _enumerator(enumerator) {
+            _enumerator._runningBody = what;
+        }
+        [[gnu::always_inline]] ~OutermostRunningScope() {
+            _enumerator._runningBody = nullptr;
+            if (_enumerator._hasRetiredBody) [[unlikely]]
+                _enumerator.FreeRetiredBody();
+        }
+        OutermostRunningScope(const OutermostRunningScope&) = delete;
+        OutermostRunningScope& operator=(const OutermostRunningScope&) = delete;
+
+    private:
+        VoEnumerator& _enumerator;
+    };
+
+    void SetKind(VoLoopBodyKind kind) noexcept {
+        _kind = kind;
+        _loopHold = IsFunction(kind) ? _loopHold & ~kHoldNotFunction : _loopHold | kHoldNotFunction;
+    }
     void ReleaseBody();
+    void FreeRetiredBody() noexcept {
+        _retiredBody.reset();
+        _hasRetiredBody = false;
+    }
     void ReleaseSequence();
     void StartSequence();
     // Inlined into Advance: the body call is the path of nearly every step.
     [[gnu::always_inline]] inline bool RunFunction(const VoYieldInstructionStartData& data);
     // Calls the function body, marked as running; its answer, still to be taken.
+    template <class Scope = RunningScope>
     [[gnu::always_inline]] inline VoYieldInstruction* CallFunction();
     void TakeResult(VoYieldInstruction* result, VoYieldInstructionStartData data);
     bool RunCoroutine(const VoYieldInstructionStartData& data);
 
     void FinishCurrentAndReset();
 
-    // What a step reads and writes, next to the public frame fields.
-    VoYieldInstruction* _current = nullptr;
+    friend class VoLoopNode;
+
+    // What a step reads and writes, in 32 bytes: with the node's list links
+    // they fill the node's first line.
+    // The hold word of the node that owns this enumerator (see VoLoopNode).
+    uint32_t _loopHold = kHoldNotFunction;
     VoLoopBodyKind _kind = VoLoopBodyKind::None;
-    int32_t _caseNumber = 0;
+    // _skipFrameNumber is not -1.
+    bool _guarded = false;
+    // _retiredBody holds a body.
+    bool _hasRetiredBody = false;
+    VoYieldInstruction* _current = nullptr;
     // A body or sequence dropped while it runs is parked until it returns.
     const void* _runningBody = nullptr;
-    uint32_t _generation = 0;
     // Shared so that a body dropped while it runs can be parked until it returns.
     std::shared_ptr<const VoLoopBody> _body;
+
+    int32_t _skipFrameNumber = -1;
+    // Steps attempted in the guarded frame.
+    int32_t _skippedCount = 0;
+    int32_t _caseNumber = 0;
+    uint32_t _generation = 0;
     std::shared_ptr<const VoLoopBody> _retiredBody;
 
     VoCoroutineSequence _sequence;
@@ -116,9 +189,10 @@ private:
     std::shared_ptr<const VoLoopBody> _retiredSequenceBody;
 };
 
+template <class Scope>
 inline VoYieldInstruction* VoEnumerator::CallFunction() {
     const VoLoopBody* body = _body.get();
-    RunningScope scope(*this, body);
+    Scope scope(*this, body);
     // Bind takes only a present callable and sets the kind from it.
     if (_kind == VoLoopBodyKind::Update) {
         const VoUpdateLoop* update = std::get_if<VoUpdateLoop>(body);
@@ -159,25 +233,9 @@ inline bool VoEnumerator::AdvancePastContinue(Finish&& finish) {
 }
 
 template <class Finish>
-inline bool VoEnumerator::AdvancePastContinueToContinue(Finish&& finish) {
+inline VoYieldInstruction* VoEnumerator::CallPastLoneContinue(Finish&& finish) {
     VoYieldInstruction* current = std::exchange(_current, nullptr);
     current->Prev = nullptr;
     finish(current);
-    VoYieldInstruction* result = CallFunction();
-    if (_kind == VoLoopBodyKind::None) [[unlikely]] {
-        VoYieldInstruction::DisposeChain(result);
-        return false;
-    }
-    if (_current == nullptr && result != nullptr && result->Prev == nullptr) [[likely]] {
-        if (result->Kind() == VoYieldKind::Continue) [[likely]] {
-            _current = result;
-            return true;
-        }
-        if (result->Kind() == VoYieldKind::ContinueImmediately) {
-            _current = result;
-            return false;
-        }
-    }
-    TakeResult(result, {});
-    return false;
+    return CallFunction<OutermostRunningScope>();
 }

@@ -49,6 +49,19 @@ bool StepInstruction(VoYieldInstruction& instruction, bool immediate) {
 
 }  // namespace
 
+struct VoLoopController::WalkState {
+    // Never reached by the count: the walk cannot tell from it alone.
+    static constexpr uint64_t kUnwatched = ~uint64_t{0};
+    uint64_t seenEvents = 0;
+    // seenEvents when no controller of the chain has a remote control,
+    // else kUnwatched: while the count equals it, the controller and a
+    // loop without remote control still play.
+    uint64_t watchedEvents = kUnwatched;
+    bool processorFree = false;
+    // Where the usual step releases the lone Continue it moves past.
+    VoObjectPool<VoYield::VoContinueYieldInstruction>* continuePool = nullptr;
+};
+
 VoLoopController::VoLoopController(std::string_view name, bool stopOnEmpty)
     : _name(name), _id(VoLoopIds::Next()), _stopOnEmpty(stopOnEmpty) {
     VoAssert::IsTrue(!name.empty(), "A loop controller needs a name.");
@@ -136,7 +149,7 @@ void VoLoopController::RemoveStoppedLoops() {
     // Nothing stopped, no handle let go and no stopped node came in since the
     // last sweep: no node here can be both stopped and without handles, unless
     // a remote control stops it from outside.
-    const uint64_t events = VoLoopStopFlag::StopEvents();
+    const uint64_t events = VoLoopStopEvents::Count();
     if (events == _sweptStopEvents && _loops._remoteCount == 0) return;
     _sweptStopEvents = events;
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
@@ -154,9 +167,9 @@ void VoLoopController::RecordWaiting(VoLoopNode& node, VoYieldInstruction* instr
 inline void VoLoopController::StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying) {
     if (!(controllerPlaying ? node.Playing() : IsActive(node))) return;
     VoEnumerator& enumerator = node.Enumerator;
-    if (enumerator.SkipFrameNumber != -1 && enumerator.SkipFrameNumber == platform::Time::GetFrameCount()) {
+    if (enumerator.Guarded() && enumerator.SkipFrameNumber() == platform::Time::GetFrameCount()) {
         // Stepped already this frame by the start that gave it an immediate first step.
-        if (enumerator.SkippedCount++ == 0) return;
+        if (enumerator.CountGuardedStep()) return;
     }
     StepIterations(node, kNotAdvanced);
 }
@@ -181,7 +194,7 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
             _waitingLoop = nullptr;
             _waitingChildLoop = nullptr;
             if (!AdvanceEnumerator(enumerator)) {
-                node.StoppedSelf = true;
+                node.SetStopped(true);
                 return;
             }
             active = IsActive(node);
@@ -193,10 +206,10 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
         if (!active) {
             // Paused or stopped from inside its body: keep what it returned for later.
             if (next == nullptr) {
-                node.StoppedSelf = true;
+                node.SetStopped(true);
             } else if (IsKind(next, VoYieldKind::Stop)) {
                 enumerator.DropCurrent();
-                node.StoppedSelf = true;
+                node.SetStopped(true);
             }
             return;
         }
@@ -220,7 +233,7 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
             next = answer;
         }
         if (next == nullptr) {
-            node.StoppedSelf = true;
+            node.SetStopped(true);
             return;
         }
         if (IsKind(next, VoYieldKind::Restart)) {
@@ -230,7 +243,7 @@ void VoLoopController::StepIterations(VoLoopNode& node, FirstRound first) {
         if (!StepInstruction(*next, true)) continue;
         if (IsKind(next, VoYieldKind::Stop)) {
             enumerator.DropCurrent();
-            node.StoppedSelf = true;
+            node.SetStopped(true);
         }
         return;
     }
@@ -253,43 +266,51 @@ void VoLoopController::StepLoopGuarded(VoLoopNode& node, bool controllerPlaying)
     }
 }
 
-inline bool VoLoopController::StepWalkedLoop(VoLoopNode& node, const WalkState& walk) {
-    // The usual step, done here: the node plays, waits on a lone Continue taken
-    // on in an earlier step (whose wait is over) and runs a function body. Any
-    // other step goes the whole way, so does what the body's answer asks for.
-    VoEnumerator& enumerator = node.Enumerator;
-    const VoYieldInstruction* current = enumerator.Current();
-    // A remote control is left to the whole way, so that it is asked once.
-    if (!(!node.PausedSelf && !node.StoppedSelf && !node.HasRemoteControl() && current != nullptr &&
-          current->Kind() == VoYieldKind::Continue && enumerator.CanAdvancePastContinue() && walk.processorFree &&
-          (enumerator.SkipFrameNumber == -1 || enumerator.SkipFrameNumber != platform::Time::GetFrameCount())))
-        [[unlikely]] {
-        StepLoopGuarded(node, true);
+inline bool VoLoopController::TakesUsualStep(const VoLoopNode& node) {
+    // The usual step: the node is free (no step under way, no flag, no remote
+    // control, which is left to the whole way so that it is asked once, and a
+    // function body) and waits on a lone Continue taken on in an earlier step,
+    // whose wait is over.
+    const VoEnumerator& enumerator = node.Enumerator;
+    if (!node.Free() && !(node.GuardedFree() && enumerator.SkipFrameNumber() != platform::Time::GetFrameCount()))
+        [[unlikely]]
         return false;
-    }
+    const VoYieldInstruction* current = enumerator.Current();
+    return current != nullptr && current->Kind() == VoYieldKind::Continue && current->Next == nullptr;
+}
+
+inline bool VoLoopController::StepUsual(VoLoopNode& node, const WalkState& walk) {
+    // Done here; what the body's answer asks for beyond it goes the whole way.
+    VoEnumerator& enumerator = node.Enumerator;
     try {
         _waitingLoop = nullptr;
         _waitingChildLoop = nullptr;
-        if (enumerator.AdvancePastContinueToContinue([](VoYieldInstruction* instruction) {
-                static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->Dispose();
-            })) [[likely]] {
-            // Nothing paused or stopped anything, nor set a yield processor:
-            // the loop waits for the next step, and the walk goes on.
+        VoYieldInstruction* answer = enumerator.CallPastLoneContinue([&walk](VoYieldInstruction* instruction) {
+            static_cast<VoYield::VoContinueYieldInstruction*>(instruction)->DisposeInto(*walk.continuePool);
+        });
+        // Nothing paused, stopped or released the loop, nor changed its body,
+        // and it answered a lone Continue.
+        if (node.FreeStepUnchanged() && enumerator.TakeLoneContinue(answer)) [[likely]] {
+            // Nothing paused or stopped anything else, nor set a yield
+            // processor: the loop waits for the next step, and the walk goes on.
             if (VoLoopHoldEvents::Count() == walk.watchedEvents) [[likely]]
                 return true;
+            FinishUsualStep(node, enumerator.Current(), true);
+        } else {
+            FinishUsualStep(node, answer, false);
         }
-        const bool active = IsActive(node);
-        const VoYieldInstruction* next = enumerator.Current();
-        if (active && _yieldProcessor == nullptr && next != nullptr && next->Kind() == VoYieldKind::Continue) {
-            return false;
-        }
-        StepIterations(node, active ? kAdvancedActive : kAdvancedInactive);
     } catch (const std::exception& exception) {
         VoDebug::LogException(&exception);
     } catch (...) {
         VoDebug::LogException(std::current_exception());
     }
     return false;
+}
+
+void VoLoopController::FinishUsualStep(VoLoopNode& node, VoYieldInstruction* answer, bool taken) {
+    if (!taken) node.Enumerator.TakeAnswer(answer);
+    // Its first round is done: what is left starts from the answer now current.
+    StepIterations(node, IsActive(node) ? kAdvancedActive : kAdvancedInactive);
 }
 
 bool VoLoopController::ChainHasRemoteControl() const noexcept {
@@ -314,7 +335,9 @@ bool VoLoopController::RefreshWalk(WalkState& walk) const {
 void VoLoopController::StepLoops() {
     // Grows with the list only, so a steady frame allocates nothing. Read
     // ahead of the last places too, so that one check guards both accesses.
-    if (_prefetchHintCount < static_cast<size_t>(_loops.Count())) {
+    // Never while a walk of this controller is under way (a body may step
+    // it again): that walk reads the hints it took.
+    if (_prefetchHintCount < static_cast<size_t>(_loops.Count()) && _walks == 0) {
         // Doubling, so a list that grows frame by frame seldom reallocates.
         const size_t count = std::max(static_cast<size_t>(_loops.Count()), _prefetchHintCount * 2);
         if (auto hints = std::unique_ptr<VoLoopNode::PrefetchHint[]>(
@@ -325,26 +348,52 @@ void VoLoopController::StepLoops() {
         }
         // Without room the walk goes on with the hints it has: they only make it faster.
     }
+    struct WalkScope {
+        uint32_t& walks;
+        explicit WalkScope(uint32_t& w) noexcept : walks(w) { ++walks; }
+        ~WalkScope() { --walks; }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+    };
+    WalkScope walking(_walks);
+    VoLoopNode::PrefetchHint* const hints = _prefetchHints.get();
+    const size_t hintCount = _prefetchHintCount;
     WalkState walk;
     walk.seenEvents = VoLoopHoldEvents::Count() - 1;
-    // The last step found the controller playing, with no hold event since.
+    walk.continuePool = &VoYield::VoContinueYieldInstruction::Pool();
+    // The last step found the controller playing, with no hold event since,
+    // and the walk found no yield processor when it looked.
     bool known = false;
     size_t place = 0;
     for (VoLoopNode* node = _loops.First(); node != nullptr; ++place) {
-        if (!known && !RefreshWalk(walk)) break;
+        bool usual = known;
+        if (!known) {
+            if (!RefreshWalk(walk)) break;
+            usual = walk.processorFree;
+        }
         // The walk is bound by memory: fetch what the steps a few places on
         // will read while this one runs.
-        if (place < _prefetchHintCount) {
-            VoLoopNode::PrefetchHint* hints = _prefetchHints.get();
+        if (place < hintCount) {
             hints[place + kPrefetchAhead].Prefetch();
             hints[place] = node->Hint();
         }
+        // A node that left this list while it ran ends the walk. Asked before
+        // the step is over: a node released in its step may be freed then.
         bool listed = false;
-        {
+        if (usual && TakesUsualStep(*node)) [[likely]] {
+            node->BeginFreeStep();
+            known = StepUsual(*node, walk);
+            listed = node->List() == &_loops;
+            if (known) [[likely]] {
+                // Nothing changed the node's word in that step.
+                node->EndUnchangedFreeStep();
+            } else {
+                node->EndFreeStep();
+            }
+        } else {
             StepScope scope(*node);
-            known = StepWalkedLoop(*node, walk);
-            // A node that left this list while it ran ends the walk. Asked before
-            // the step is over: a node released in its step may be freed then.
+            StepLoopGuarded(*node, true);
+            known = false;
             listed = node->List() == &_loops;
         }
         node = listed ? node->ListNext() : nullptr;
@@ -366,7 +415,7 @@ void VoLoopController::StepLoops() {
 }
 
 void VoLoopController::StopAllLoops() {
-    for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->StoppedSelf = true;
+    for (VoLoopNode* node = _loops.First(); node != nullptr; node = node->ListNext()) node->SetStopped(true);
     for (VoLoopController* child : _children) child->SetStopped(true);
 }
 
@@ -377,7 +426,7 @@ void VoLoopController::Dispose() {
         // that holds the handle's owner would keep both alive for ever.
         _loops.Remove(node);
         if (node->HasHandle()) {
-            node->StoppedSelf = true;
+            node->SetStopped(true);
             node->Enumerator.Clear();
         }
         node->Dispose();

@@ -130,19 +130,16 @@ private:
     void StepLoopGuarded(VoLoopNode& node, bool controllerPlaying);
     [[gnu::always_inline]] inline void StepLoopUnguarded(VoLoopNode& node, bool controllerPlaying);
     // What a walk knows of its controller since the hold events it last saw.
-    struct WalkState {
-        // Never reached by the count: the walk cannot tell from it alone.
-        static constexpr uint64_t kUnwatched = ~uint64_t{0};
-        uint64_t seenEvents = 0;
-        // seenEvents when no controller of the chain has a remote control,
-        // else kUnwatched: while the count equals it, the controller and a
-        // loop without remote control still play.
-        uint64_t watchedEvents = kUnwatched;
-        bool processorFree = false;
-    };
-    // A node of the walk, the controller found playing: the usual step inline.
-    // True when it ended as the usual step, with no hold event since the walk looked.
-    [[gnu::always_inline]] inline bool StepWalkedLoop(VoLoopNode& node, const WalkState& walk);
+    struct WalkState;
+    // A node of the walk, the controller found playing: whether it takes the
+    // usual step, done inline, and that step, inside the node's free-step
+    // scope. True when it ended as the usual step, with no hold event since
+    // the walk looked.
+    [[gnu::always_inline]] static inline bool TakesUsualStep(const VoLoopNode& node);
+    [[gnu::always_inline]] inline bool StepUsual(VoLoopNode& node, const WalkState& walk);
+    // The rest of a usual step whose answer or whose loop asks for more;
+    // `taken`: the answer, a lone Continue, is current already.
+    [[gnu::noinline]] void FinishUsualStep(VoLoopNode& node, VoYieldInstruction* answer, bool taken);
     bool ChainHasRemoteControl() const noexcept;
     // Looks again after a hold event or a step that may have held the
     // controller; false when the walk must end.
@@ -177,8 +174,9 @@ private:
     // few places ahead from it, since a list cannot be read ahead without
     // waiting for every node between. Only ever prefetched, never read through,
     // so a stale entry costs a wasted fetch and nothing else.
-    // Replaced, never resized in place, so that the walk reads its address
-    // and length afresh after each step, which may start a nested walk.
+    // Replaced only while no walk is under way.
     std::unique_ptr<VoLoopNode::PrefetchHint[]> _prefetchHints;
     size_t _prefetchHintCount = 0;
+    // Walks of this controller under way.
+    uint32_t _walks = 0;
 };

@@ -40,13 +40,13 @@ void VoLoopHandle::Restart() {
 }
 
 void VoLoopHandle::Stop() {
-    if (IsValidForLoop()) _loop->StoppedSelf = true;
+    if (IsValidForLoop()) _loop->SetStopped(true);
 }
 
 void VoLoopHandle::Dispose() {
     if (IsInPool()) return;
     VoLoopNode* loop = _loop;
-    if (IsValidForLoop()) loop->StoppedSelf = true;
+    if (IsValidForLoop()) loop->SetStopped(true);
     _loop = nullptr;
     _loopId = UnassignedId;
     _controller = nullptr;
@@ -54,7 +54,7 @@ void VoLoopHandle::Dispose() {
     if (loop != nullptr) {
         --loop->_handleCount;
         // The node may be stopped already and now free to go.
-        VoLoopStopFlag::NoteStop();
+        VoLoopStopEvents::Note();
         // A node that left a disposed controller is stepped by no one: pool it now.
         if (!loop->HasHandle() && loop->List() == nullptr && !loop->IsInPool()) loop->Dispose();
     }

@@ -25,9 +25,9 @@ namespace {
 std::atomic<uint64_t> gStopEvents{0};
 }  // namespace
 
-void VoLoopStopFlag::NoteStop() noexcept { gStopEvents.fetch_add(1, std::memory_order_relaxed); }
+void VoLoopStopEvents::Note() noexcept { gStopEvents.fetch_add(1, std::memory_order_relaxed); }
 
-uint64_t VoLoopStopFlag::StopEvents() noexcept { return gStopEvents.load(std::memory_order_relaxed); }
+uint64_t VoLoopStopEvents::Count() noexcept { return gStopEvents.load(std::memory_order_relaxed); }
 
 VoObjectPool<VoLoopNode>& VoLoopNode::Pool() {
     // Never destroyed: instructions pooled elsewhere may still hand nodes back
@@ -50,14 +50,15 @@ void VoLoopNode::SetRemoteControl(VoWeakRef<IVoLoopRemoteControl> remoteControl)
     _remote.Set(remoteControl);
     const bool has = _remote.IsSet();
     if (has) VoLoopHoldEvents::Note();
+    Hold() = has ? Hold() | kRemote : Hold() & ~kRemote;
     if (_list != nullptr && had != has) _list->_remoteCount += has ? 1 : -1;
 }
 
 void VoLoopNode::SetName(std::string_view name) { _name.assign(name.empty() ? std::string_view(kUnnamed) : name); }
 
-bool VoLoopNode::Paused() const { return PausedSelf || _remote.IsPausing(); }
+bool VoLoopNode::Paused() const { return PausedSelf() || _remote.IsPausing(); }
 
-bool VoLoopNode::Stopped() const { return StoppedSelf || _remote.IsStopping(); }
+bool VoLoopNode::Stopped() const { return StoppedSelf() || _remote.IsStopping(); }
 
 const char* VoLoopNode::StatusText() const {
     if (Stopped()) return HasHandle() ? "(limbo)" : "(destroyed)";
@@ -83,8 +84,8 @@ void VoLoopNode::Reset(VoLoopBody body, std::string_view name) {
 }
 
 void VoLoopNode::Restart() {
-    PausedSelf = false;
-    StoppedSelf = false;
+    SetPaused(false);
+    SetStopped(false);
     Enumerator.Rebind(VoYield::ContinueImmediately());
 }
 
@@ -93,12 +94,12 @@ void VoLoopNode::Dispose() {
     if (_list != nullptr) _list->Remove(this);
     SetId(VoLoopIds::UnassignedId);
     _name.assign(kUnnamed);
-    PausedSelf = false;
-    StoppedSelf = false;
+    SetPaused(false);
+    SetStopped(false);
     SetRemoteControl({});
     Enumerator.Clear();
     if (InStep()) {
-        _steps |= kPoolAfterStep;
+        Hold() |= kPoolAfterStep;
         return;
     }
     // May delete the node when the pool is full: nothing may follow.
@@ -106,11 +107,11 @@ void VoLoopNode::Dispose() {
 }
 
 void VoLoopNode::PoolAfterStep() {
-    _steps &= ~kPoolAfterStep;
+    Hold() &= ~kPoolAfterStep;
     if (_list != nullptr || HasHandle()) return;  // taken up again meanwhile
     // What the rest of the step left on the released node.
-    PausedSelf = false;
-    StoppedSelf = false;
+    SetPaused(false);
+    SetStopped(false);
     Enumerator.DropCurrent();
     Enumerator.Clear();
     Pool().Put(this);
@@ -128,7 +129,7 @@ void VoLoopList::Append(VoLoopNode* node) noexcept {
     _last = node;
     ++_count;
     if (node->HasRemoteControl()) ++_remoteCount;
-    if (node->StoppedSelf) VoLoopStopFlag::NoteStop();
+    if (node->StoppedSelf()) VoLoopStopEvents::Note();
 }
 
 void VoLoopList::Remove(VoLoopNode* node) noexcept {

@@ -41,51 +41,16 @@ private:
     static inline std::atomic<uint64_t> gCount{0};
 };
 
-// A loop's own pause flag; setting it is a hold event.
-class VoLoopPauseFlag {
+// Counts events that may leave a stopped node without handles in a list:
+// a stop, a handle let go, a stopped node appended. A controller's removal
+// sweep is skipped in a frame in which none happened.
+class VoLoopStopEvents {
 public:
-    VoLoopPauseFlag() noexcept = default;
-    VoLoopPauseFlag(const VoLoopPauseFlag&) = delete;
-    VoLoopPauseFlag& operator=(const VoLoopPauseFlag&) = delete;
-    VoLoopPauseFlag& operator=(bool paused) noexcept {
-        if (paused) VoLoopHoldEvents::Note();
-        _paused = paused;
-        return *this;
-    }
-    operator bool() const noexcept { return _paused; }
-
-private:
-    bool _paused = false;
+    static void Note() noexcept;
+    static uint64_t Count() noexcept;
 };
 
-// A loop's own stop flag. Setting it marks that some controller may have a
-// node to remove, so a frame in which nothing stopped skips the removal
-// sweep; it is a hold event too.
-class VoLoopStopFlag {
-public:
-    VoLoopStopFlag() noexcept = default;
-    VoLoopStopFlag(const VoLoopStopFlag&) = delete;
-    VoLoopStopFlag& operator=(const VoLoopStopFlag&) = delete;
-    VoLoopStopFlag& operator=(bool stopped) noexcept {
-        if (stopped) {
-            NoteStop();
-            VoLoopHoldEvents::Note();
-        }
-        _stopped = stopped;
-        return *this;
-    }
-    operator bool() const noexcept { return _stopped; }
-
-    // Counts events that may leave a stopped node without handles in a list:
-    // a stop, a handle let go, a stopped node appended.
-    static void NoteStop() noexcept;
-    static uint64_t StopEvents() noexcept;
-
-private:
-    bool _stopped = false;
-};
-
-// Line-aligned, so that what a step reads fills the first two lines.
+// Line-aligned, so that what a step reads fills the first line.
 class alignas(64) VoLoopNode final : public IVoPoolable {
 public:
     VoLoopNode();
@@ -117,9 +82,31 @@ public:
     // The live remote control, or null.
     IVoLoopRemoteControl* RemoteControl() const noexcept { return _remote.Get(); }
 
+    // The loop's own pause and stop flags. Setting either is a hold event; a
+    // stop also marks that some controller may have a node to remove.
+    bool PausedSelf() const noexcept { return (Hold() & kPaused) != 0; }
+    void SetPaused(bool paused) noexcept {
+        if (paused) {
+            VoLoopHoldEvents::Note();
+            Hold() |= kPaused;
+        } else {
+            Hold() &= ~kPaused;
+        }
+    }
+    bool StoppedSelf() const noexcept { return (Hold() & kStopped) != 0; }
+    void SetStopped(bool stopped) noexcept {
+        if (stopped) {
+            VoLoopStopEvents::Note();
+            VoLoopHoldEvents::Note();
+            Hold() |= kStopped;
+        } else {
+            Hold() &= ~kStopped;
+        }
+    }
+
     bool Paused() const;
     bool Stopped() const;
-    bool Playing() const { return !PausedSelf && !StoppedSelf && !_remote.IsHolding(); }
+    bool Playing() const { return (Hold() & (kPaused | kStopped)) == 0 && !_remote.IsHolding(); }
 
     // "(limbo)", "(destroyed)", "(paused)" or "(playing)".
     const char* StatusText() const;
@@ -145,13 +132,11 @@ public:
         // prefetch never faults. The offsets are added as integers, since
         // adding them to a null or stale pointer is undefined.
         void Prefetch() const noexcept {
-            const auto node = reinterpret_cast<std::uintptr_t>(Node);
-            At(node);
-            At(node + 64);
-            // A call reads the invoker and the alternative's index, the last 16 bytes.
+            At(reinterpret_cast<std::uintptr_t>(Node));
+            // A call reads the callable's storage and its invoker.
             const auto body = reinterpret_cast<std::uintptr_t>(Body);
+            At(body);
             At(body + sizeof(VoLoopBody) - 16);
-            At(body + sizeof(VoLoopBody) - 1);
             const auto current = reinterpret_cast<std::uintptr_t>(Current);
             At(current);
             At(current + sizeof(VoYieldInstruction) - 1);
@@ -173,40 +158,65 @@ private:
     friend class VoLoopController;
     friend struct VoLoopHandleCreator;
 
-    void BeginStep() noexcept { ++_steps; }
-    // One decrement and one compare: the count is back to none with the flag set.
+    void BeginStep() noexcept { Hold() += kOneStep; }
     void EndStep() {
-        if (--_steps != kPoolAfterStep) [[likely]]
+        Hold() -= kOneStep;
+        if ((Hold() & (kStepCount | kPoolAfterStep)) != kPoolAfterStep) [[likely]]
             return;
         PoolAfterStep();
     }
-    bool InStep() const noexcept { return (_steps & ~kPoolAfterStep) != 0; }
-    bool PoolsAfterStep() const noexcept { return (_steps & kPoolAfterStep) != 0; }
+    // No step under way, no flag, no remote control and a function body: the
+    // walk may take the usual step, in which no body of the loop can be
+    // running already. GuardedFree: the same with the one-frame guard set.
+    bool Free() const noexcept { return Hold() == 0; }
+    bool GuardedFree() const noexcept { return Hold() == VoEnumerator::kHoldGuarded; }
+    // The usual step's scope, on a free node.
+    void BeginFreeStep() noexcept { Hold() += kOneStep; }
+    // Nothing has changed the word since BeginFreeStep.
+    bool FreeStepUnchanged() const noexcept { return (Hold() & ~VoEnumerator::kHoldGuarded) == kOneStep; }
+    void EndFreeStep() {
+        if (FreeStepUnchanged()) [[likely]] {
+            EndUnchangedFreeStep();
+            return;
+        }
+        EndStep();
+    }
+    // EndFreeStep, the caller having found the word unchanged since.
+    void EndUnchangedFreeStep() noexcept { Hold() -= kOneStep; }
+    bool InStep() const noexcept { return (Hold() & kStepCount) != 0; }
+    bool PoolsAfterStep() const noexcept { return (Hold() & kPoolAfterStep) != 0; }
     void PoolAfterStep();
     void SetId(int32_t id) noexcept {
         _id = id;
         *_life = id;
     }
 
-    // Hot: read by every step, in the order a step reads them. With the
-    // enumerator's stepping fields they fill the node's first two lines.
+    // Hot: read by every step. With the enumerator's stepping fields they
+    // fill the node's first line.
     VoLoopList* _list = nullptr;
     VoLoopNode* _listNext = nullptr;
 
-public:
-    VoLoopPauseFlag PausedSelf;
-    VoLoopStopFlag StoppedSelf;
-
-private:
-    // The steps of this node under way, and kPoolAfterStep once it was
-    // released during one: it goes back to the pool only when they are over,
-    // so nothing can take it over meanwhile.
-    static constexpr uint32_t kPoolAfterStep = 1u << 31;
-    uint32_t _steps = 0;
-    VoRemoteControlLink _remote;
+    // What keeps the loop from the walk's usual step, in one word read once
+    // per step (kept in the enumerator, beside what the step reads there):
+    // the steps of this node under way (kOneStep each), and kPoolAfterStep
+    // once it was released during one: it goes back to the pool only when
+    // they are over, so nothing can take it over meanwhile; its pause and
+    // stop flags; whether it has a remote control. The enumerator keeps two
+    // bits of its own there (VoEnumerator::kHoldNotFunction, kHoldGuarded).
+    static constexpr uint32_t kOneStep = 1;
+    static constexpr uint32_t kStepCount = (1u << 24) - 1;
+    static constexpr uint32_t kPoolAfterStep = 1u << 24;
+    static constexpr uint32_t kPaused = 1u << 25;
+    static constexpr uint32_t kStopped = 1u << 26;
+    static constexpr uint32_t kRemote = 1u << 27;
+    uint32_t& Hold() noexcept { return Enumerator._loopHold; }
+    uint32_t Hold() const noexcept { return Enumerator._loopHold; }
 
 public:
     VoEnumerator Enumerator;
+
+private:
+    VoRemoteControlLink _remote;
 
 private:
     // Cold: list edits, naming, diagnostics and handle bookkeeping.

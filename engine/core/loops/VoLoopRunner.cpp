@@ -55,8 +55,7 @@ VoLoopHandleCreator VoLoopRunner::StartLoop(VoLoopBody body, std::string_view lo
         // The step may have let the node go (its runner disposed from inside the
         // body), even freed it when the pool was full.
         if (VoLoopNode* node = creator.LiveLoop()) {
-            node->Enumerator.SkipFrameNumber = platform::Time::GetFrameCount();
-            node->Enumerator.SkippedCount = 0;
+            node->Enumerator.GuardFrame(platform::Time::GetFrameCount());
         }
     }
     return creator;

@@ -65,6 +65,13 @@ public:
     public:
         VoContinueYieldInstruction() noexcept : VoPoolableYieldInstruction(VoYieldKind::Continue) {}
         void Dispose() final { DisposeUnlinked(); }
+        // Dispose into the kind's pool, which the caller has fetched: a walk
+        // that releases many takes it once.
+        void DisposeInto(VoObjectPool<VoContinueYieldInstruction>& pool) {
+            if (IsInPool()) return;
+            VoYieldInstruction::Dispose();
+            pool.Put(this);
+        }
         bool Step(bool immediate) override { return immediate; }
         std::string ToString() const override { return "Continue"; }
     };

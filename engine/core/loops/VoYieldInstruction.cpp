@@ -57,10 +57,12 @@ VoYieldInstruction* VoChainInstructions(VoYieldInstruction* left, VoYieldInstruc
             "the last instruction in a yield chain.",
             end->ToString());
     }
-    if (first == VoYieldInstruction::Peek(left)) return right;  // already one chain
-    end->Next = first;
-    first->Prev = end;
     VoYieldInstruction* last = right;
     while (last->Next != nullptr) last = last->Next;
+    // Already one chain when both end in one link: told without walking
+    // back through the left one, which grows by a link at every `+`.
+    if (last == end) return right;
+    end->Next = first;
+    first->Prev = end;
     return last;
 }

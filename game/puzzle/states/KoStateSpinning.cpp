@@ -98,6 +98,7 @@ VoYieldInstruction* KoStateSpinning::DoStart(const std::string& previousStateNam
     Release(_puzzleHudView->DisableSpinButton());
     if (!Logic().HasPerformedOneSpin()) ChargeLevel();
     _spinResults = TakeSpinResults();
+    _usedColours.clear();
     _controller->CancelHintTimer();
     StartLoop(VoCoroutine([life = Ref()] { return AnimateSpinningGems(life); }), AnimateLoopName, true);
     return VoYield::ContinueImmediately();
@@ -135,6 +136,12 @@ std::vector<Tag> KoStateSpinning::UsedColours(const KoGemMix& mix) {
         }
     }
     return used;
+}
+
+const std::vector<Tag>& KoStateSpinning::UsedColoursOf(const KoGemMix& mix) {
+    for (const auto& [collected, used] : _usedColours)
+        if (collected == &mix) return used;
+    return _usedColours.emplace_back(&mix, UsedColours(mix)).second;
 }
 
 int KoStateSpinning::FinalIndex(const std::vector<Tag>& used, const KoGemPiece& piece) {
@@ -288,7 +295,7 @@ VoCoroutineSequence KoStateSpinning::SpinPiece(VoStateRef life) {
     VoYieldRef<> spinningUp = view->StartStateForAllAnimators(PieceState::SpinningUp, 0.0f);
     ReleaseAtExit heldSpinningUp{spinningUp};
 
-    const std::vector<Tag> used = mix != nullptr ? UsedColours(*mix) : std::vector<Tag>{};
+    const std::vector<Tag> used = mix != nullptr ? self->UsedColoursOf(*mix) : std::vector<Tag>{};
     const int finalIndex = FinalIndex(used, *piece);
     const std::vector<int> sequence =
         FlickerSequence(self->_puzzleReelView->NumberOfSpinChanges, static_cast<int>(used.size()), finalIndex);

@@ -11,6 +11,7 @@
 
 #include <any>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/puzzle/board/KoGem.h"
@@ -57,9 +58,11 @@ public:
         std::vector<KoGemPiece::Tag> Shown;
         KoGemPiece::Tag Final = KoGemPiece::Tag::Colorless;
     };
-    // For tests and logs: the stagger waits made and the flickers run.
+    // For tests and logs: the stagger waits made, the flickers run and the
+    // mixes whose used colours were collected.
     int StaggerWaits() const noexcept { return _staggerWaits; }
     const std::vector<Flicker>& Flickers() const noexcept { return _flickers; }
+    int ColourCollections() const noexcept { return static_cast<int>(_usedColours.size()); }
 
 protected:
     explicit KoStateSpinning(std::string_view name);
@@ -73,6 +76,9 @@ private:
     static VoCoroutineSequence AnimateSpinningGems(VoStateRef life);
     static VoCoroutineSequence SpinGroup(VoStateRef life);
     static VoCoroutineSequence SpinPiece(VoStateRef life);
+    // UsedColours of the mix, collected once a spin: the mixes do not change
+    // while it animates, and a tall group flickers once a piece.
+    const std::vector<KoGemPiece::Tag>& UsedColoursOf(const KoGemMix& mix);
 
     KoMoveResults* _spinResults = nullptr;
     platform::Ref<KoGemGroupAnimator> _animatorToSpin;
@@ -81,4 +87,5 @@ private:
     const KoGemMix* _mixForPiece = nullptr;
     int _staggerWaits = 0;
     std::vector<Flicker> _flickers;
+    std::vector<std::pair<const KoGemMix*, std::vector<KoGemPiece::Tag>>> _usedColours;
 };
