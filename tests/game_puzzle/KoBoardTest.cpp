@@ -190,6 +190,38 @@ TEST_F(KoBoardTest, BoardsOfOneSizeKeepTheirOwnTopmostRows) {
     EXPECT_EQ(TopmostRows(plain)[1], ".TTT...");
 }
 
+TEST_F(KoBoardTest, ACopyTakesTheTopmostRowsItWouldWorkOut) {
+    // A board whose rows were worked out, and one whose rows were emptied by
+    // a missing square put in after: each copy answers its own board's rows.
+    const std::vector<std::string> stepped = {"TT.TTTT", ".T.T...", ".TTT...", ".......",
+                                              ".......", ".......", ".......", "......."};
+    Fill(board);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 0);
+    board.InsertGemAt(Gem(Tag::MissingSquare), 2, 1, 0);
+    ASSERT_EQ(TopmostRows(board), stepped);
+    KoBoard& emptied = *arena.NewBoard(7, 8);
+    Fill(emptied);
+    ASSERT_EQ(TopmostRows(emptied)[0], "TTTTTTT");
+    emptied.InsertGemAt(Gem(Tag::MissingSquare), 2, 0, 0);
+    emptied.InsertGemAt(Gem(Tag::MissingSquare), 2, 1, 0);
+
+    int failures = 0;
+    VoAssert::SetFailureHook([&failures](const std::string&) { ++failures; });
+    KoGemArena lookahead;
+    KoCopyContext copies(lookahead);
+    KoBoard* copy = board.MakeCopyForAI(copies);
+    KoBoard* emptiedCopy = emptied.MakeCopyForAI(copies);
+    VoAssert::SetFailureHook(nullptr);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(TopmostRows(*copy), stepped);
+    EXPECT_EQ(TopmostRows(*emptiedCopy), stepped);
+    // The copy's rows are its own: a change to it leaves the source's alone.
+    copy->RemoveGemAt(2, 1, 0);
+    copy->InsertGemAt(Gem(Tag::Blue), 2, 1, 0);
+    EXPECT_EQ(TopmostRows(*copy)[1], ".TTT...");
+    EXPECT_EQ(TopmostRows(board), stepped);
+}
+
 TEST_F(KoBoardTest, OnlyMissingSquaresInvalidateTheTopmostRowCache) {
     Fill(board);
     EXPECT_TRUE(board.IsTopmostRow({2, 0, 0}));

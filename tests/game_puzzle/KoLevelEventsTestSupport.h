@@ -36,6 +36,7 @@ struct KoGameLogicTestAccess {
     static bool HintUnread(const KoGameLogic& logic) { return logic._hintUnread; }
     static bool DropPassUnread(const KoGameLogic& logic) { return logic._dropPassUnread; }
     static void SetDropPassUnread(KoGameLogic& logic, bool unread) { logic._dropPassUnread = unread; }
+    static void SetHintUnread(KoGameLogic& logic, bool unread) { logic._hintUnread = unread; }
     static void SetSpot(KoGameLogic& logic, std::shared_ptr<const KoProgressSpot> spot) {
         logic._currentSpot = std::move(spot);
     }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
@@ -74,9 +75,11 @@ void ExpectSameGroup(const KoGemGroup& a, const KoGemGroup& b, Ordinals& ordinal
 // Every square and layer, the generator, and the board's own state: orders,
 // projectiles, revision, the topmost-row cache and the next projectile id
 // (the last two are read through calls that fill or move them, on both).
-void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordinalsB, const std::string& where) {
+// The revision, a key of the caches only, may be left out.
+void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordinalsB, const std::string& where,
+                     bool sameRevision = true) {
     ASSERT_EQ(a.Dimensions(), b.Dimensions()) << where;
-    EXPECT_EQ(a.Revision(), b.Revision()) << where;
+    if (sameRevision) EXPECT_EQ(a.Revision(), b.Revision()) << where;
     EXPECT_EQ(a.GetGemOrders().size(), b.GetGemOrders().size()) << where;
     for (int x = 0; x < a.Dimensions().X; ++x) {
         for (int y = 0; y < a.Dimensions().Y; ++y) {
@@ -269,6 +272,66 @@ TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithoutTheLevelPassLeavesWhatT
     EXPECT_GT(drops, 50);
 }
 
+// On levels whose conditions ask for legal moves the earned powerup's
+// lookahead drops its copy with the level's pass but without reading its
+// hint: after a match on played games, that drop leaves the boards, the
+// generator and the marker's square as the drop that reads the hint does.
+TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithTheHintUnreadLeavesWhatTheFullDropLeaves) {
+    const KoGameLogic::Settings settings;
+    int drops = 0;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
+        VoRandomGenerator random(37);
+        for (int game = 0; game < 3; ++game) {
+            std::unique_ptr<KoGameLogic> live =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 4 && !live->IsWon() && !live->IsLost(); ++round) {
+                const std::vector<VoPointInt2d> shots = live->GetLegalMoves(false);
+                for (std::size_t i = 0; i < shots.size() && i < 3; ++i) {
+                    const VoPointInt2d shot = shots[i];
+                    const std::string where = std::string(name) + " game " + std::to_string(game) + " round " +
+                                              std::to_string(round) + " shot " + std::to_string(shot.X) + "," +
+                                              std::to_string(shot.Y);
+                    std::unique_ptr<KoGameLogic> matched = live->MakeCopyForAI();
+                    matched->ShootGem(shot)->Dispose();
+                    matched->MatchGems(shot)->Dispose();
+                    std::unique_ptr<KoGameLogic> full = matched->MakeCopyForAI();
+                    KoGameLogicTestAccess::MarkHintUnread(*matched, *full);
+                    // Only a level that asks for legal moves reads the copy's hint.
+                    if (KoGameLogicTestAccess::HintUnread(*full)) break;
+                    std::unique_ptr<KoGameLogic> unread = matched->MakeCopyForAI();
+                    KoGameLogicTestAccess::SetHintUnread(*unread, true);
+                    VoPointInt3d landed[2];
+                    for (std::size_t c = 0; c < 2; ++c) {
+                        KoGameLogic& copy = c == 0 ? *full : *unread;
+                        KoGemGroup* marker = copy.Arena().NewGroup();
+                        marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(
+                            KoDefinitionTableGems::Prototype::ABurst, copy.Arena(), false));
+                        copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
+                        copy.DropPieces()->Dispose();
+                        landed[c] = copy.Board().FindGem(marker);
+                    }
+                    ++drops;
+                    EXPECT_EQ(landed[0], landed[1]) << where;
+                    Ordinals ordinalsFull;
+                    Ordinals ordinalsUnread;
+                    // The hint's scan swaps gems in and out: only the revision counts it.
+                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board",
+                                    false);
+                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels",
+                                    false);
+                    EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
+                              VoRandomGenerator(unread->RandomState()).value())
+                        << where;
+                    if (HasFatalFailure()) return;
+                }
+                KoRandomPlay::PlayToEnd(*live, random, 3);
+            }
+        }
+    }
+    EXPECT_GT(drops, 10);
+}
+
 // A copy that was changed everywhere a game can be changed (the fields the
 // rules, the level's events and the presentation set) and dropped leaves
 // none of it to the next copy made in its place.
@@ -425,3 +488,45 @@ TEST(KoLookaheadBoardReuseTest, ABoardMadeNewInPlaceIsWhatANewBoardIs) {
 }
 
 }  // namespace
+
+// Every lookahead copy takes its source's topmost rows; a Debug build works
+// them out again on each copy and asserts they are the same. Played games of
+// every shipped level and every level fixture.
+TEST_F(KoLookaheadReuseTest, EveryCopyOfPlayedGamesHoldsTheTopmostRowsItWouldWorkOut) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the copies check their rows in a Debug build";
+#endif
+    std::vector<std::pair<std::string, std::shared_ptr<KoConfigLevel>>> levels;
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
+        levels.emplace_back(name, KoLoadShippedLevel(name));
+    const std::filesystem::path fixtures = std::filesystem::path(QUORV_CONTENT_DIR) / "../tests/app/levels";
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+        if (entry.path().extension() != ".voconfig") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = entry.path().stem().string();
+        auto level = std::make_shared<KoConfigLevel>(name, "Config/Puzzles");
+        level->DecodeJson(json, VoValueSource::AppBundle);
+        ASSERT_EQ(level->DecodeException(), nullptr) << name;
+        levels.emplace_back(name, std::move(level));
+    }
+    ASSERT_GT(levels.size(), 5u);
+    std::vector<std::string> failures;
+    VoAssert::SetFailureHook([&failures](const std::string& message) {
+        if (message.find("topmost rows are the ones") != std::string::npos) failures.push_back(message);
+    });
+    const KoGameLogic::Settings settings;
+    int actions = 0;
+    for (const auto& [name, level] : levels) {
+        for (int seed : {1, 2, 3}) {
+            VoRandomGenerator random(seed);
+            std::unique_ptr<KoGameLogic> game =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            actions += KoRandomPlay::PlayToEnd(*game, random, 300).Actions;
+            EXPECT_TRUE(failures.empty()) << name << " seed " << seed << ": " << failures.front();
+            failures.clear();
+        }
+    }
+    VoAssert::SetFailureHook(nullptr);
+    EXPECT_GT(actions, 100);
+}

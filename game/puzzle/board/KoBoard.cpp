@@ -157,7 +157,7 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
     if (KoBoard* known = copies.Find(this)) return known;
     KoBoard* copy = copies.Arena().NewBoardForCopy(_dimensions.X, _dimensions.Y);
     // Same squares, same order: each list is filled as it stands, ascending
-    // Z, with no search for its layer (the copy's topmost-row cache is empty).
+    // Z, with no search for its layer.
     for (std::size_t at = 0; at < _pieces.size(); ++at) {
         const Square& from = _pieces[at];
         if (from.empty()) continue;
@@ -170,6 +170,21 @@ KoBoard* KoBoard::MakeCopyForAI(KoCopyContext& copies) const {
     }
     copy->_offLevelEntries = _offLevelEntries;
     copy->_offLevelSquares = _offLevelSquares;
+    // The topmost rows follow from the gem level's missing marks alone, which
+    // the copies carry: the source's rows, if worked out, are the copy's.
+    copy->_cachedTopmostRowData.assign(_cachedTopmostRowData.begin(), _cachedTopmostRowData.end());
+#ifndef NDEBUG
+    if (!copy->_cachedTopmostRowData.empty()) {
+        // The thread's list, kept for its capacity: the check allocates nothing once warm.
+        thread_local std::vector<unsigned char> kept;
+        kept.assign(copy->_cachedTopmostRowData.begin(), copy->_cachedTopmostRowData.end());
+        copy->ClearTopmostRowCache();
+        copy->CacheTopmostRowData();
+        VoAssert::AssertIsTrue(std::equal(kept.begin(), kept.end(), copy->_cachedTopmostRowData.begin(),
+                                          copy->_cachedTopmostRowData.end()),
+                               "A copy's topmost rows are the ones it works out.");
+    }
+#endif
     ++copy->_revision;
     const KoGemPiece* generatorPiece =
         _offBoardGemGenerator != nullptr ? _offBoardGemGenerator->GetTopmostPiece() : nullptr;

@@ -1398,6 +1398,9 @@ bool KoGameLogic::QueueCreatedBurst(KoMoveResults* matchResults, VoPointInt2d ma
     // asks for legal moves, which scans the board: the copy's drop then
     // runs its pass as any drop does.
     lookahead->_dropPassUnread = lookahead->_hintUnread;
+    // Nor is the copy's hint read, whatever the level asks: its update only
+    // makes the draw. A pass that asks for legal moves fills what it reads.
+    lookahead->_hintUnread = true;
     KoGemGroup* marker = lookahead->_arena->NewGroup();
     marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(Prototype::ABurst, *lookahead->_arena,
                                                                _settings.SuperwildsAffectAdjacent));
