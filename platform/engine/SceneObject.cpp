@@ -70,6 +70,30 @@ bool IsInside(const SceneObject* object, const SceneObject& ancestor) {
     }
     return false;
 }
+
+// The chain from an object up, nearest first, gathered without recursion so
+// that deep chains cannot overflow the call stack; most fit the buffer.
+class ChainUp {
+public:
+    template <class Next>
+    ChainUp(const SceneObject* start, Next next) {
+        for (const SceneObject* level = start; level != nullptr; level = next(*level), ++_depth) {
+            if (_depth < _near.size()) {
+                _near[_depth] = level;
+            } else {
+                if (_far.empty()) _far.assign(_near.begin(), _near.end());
+                _far.push_back(level);
+            }
+        }
+    }
+    size_t Depth() const noexcept { return _depth; }
+    const SceneObject& At(size_t i) const noexcept { return *(_far.empty() ? _near[i] : _far[i]); }
+
+private:
+    std::array<const SceneObject*, 32> _near{};
+    std::vector<const SceneObject*> _far;
+    size_t _depth = 0;
+};
 }  // namespace
 
 std::shared_ptr<SceneObject> SceneObject::Create(std::string name, Scene* scene) {
@@ -347,23 +371,11 @@ Vector3 SceneObject::TransformPointEveryLevel(Vector3 localPoint) const noexcept
 Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const noexcept {
     if (!Finite(ToGlm(worldPoint))) return InverseTransformPointEveryLevel(worldPoint);
     RefreshTransformLinks();
-    // From the root down, without recursion, so deep chains cannot overflow
-    // the call stack. Most chains fit the buffer on the stack.
-    std::array<const SceneObject*, 32> near{};
-    std::vector<const SceneObject*> far;
-    size_t depth = 0;
-    for (const SceneObject* level = this; level != nullptr; level = level->_transformAbove, ++depth) {
-        if (depth < near.size()) {
-            near[depth] = level;
-        } else {
-            if (far.empty()) far.assign(near.begin(), near.end());
-            far.push_back(level);
-        }
-    }
-    const SceneObject* const* chain = far.empty() ? near.data() : far.data();
+    // From the root down.
+    const ChainUp chain(this, [](const SceneObject& level) { return level._transformAbove; });
     Vector3 point = worldPoint;
-    for (size_t i = depth; i-- > 0;) {
-        const SceneObject& level = *chain[i];
+    for (size_t i = chain.Depth(); i-- > 0;) {
+        const SceneObject& level = chain.At(i);
         for (uint8_t run = 0; run < level._identityRunAbove; ++run)
             point = FromParent(IdentityPosition, IdentityRotation, IdentityScale, point);
         point = FromParent(level._localPosition, level._localRotation, level._localScale, point);
@@ -373,21 +385,10 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const noexcept {
 }
 
 Vector3 SceneObject::InverseTransformPointEveryLevel(Vector3 worldPoint) const noexcept {
-    std::array<const SceneObject*, 32> near{};
-    std::vector<const SceneObject*> far;
-    size_t depth = 0;
-    for (const SceneObject* level = this; level != nullptr; level = level->_parent, ++depth) {
-        if (depth < near.size()) {
-            near[depth] = level;
-        } else {
-            if (far.empty()) far.assign(near.begin(), near.end());
-            far.push_back(level);
-        }
-    }
-    const SceneObject* const* chain = far.empty() ? near.data() : far.data();
+    const ChainUp chain(this, [](const SceneObject& level) -> const SceneObject* { return level._parent; });
     Vector3 point = worldPoint;
-    for (size_t i = depth; i-- > 0;) {
-        const SceneObject& level = *chain[i];
+    for (size_t i = chain.Depth(); i-- > 0;) {
+        const SceneObject& level = chain.At(i);
         point = FromParent(level._localPosition, level._localRotation, level._localScale, point);
     }
     return point;
