@@ -79,7 +79,9 @@ void ExpectSameGroup(const KoGemGroup& a, const KoGemGroup& b, Ordinals& ordinal
 void ExpectSameBoard(KoBoard& a, KoBoard& b, Ordinals& ordinalsA, Ordinals& ordinalsB, const std::string& where,
                      bool sameRevision = true) {
     ASSERT_EQ(a.Dimensions(), b.Dimensions()) << where;
-    if (sameRevision) EXPECT_EQ(a.Revision(), b.Revision()) << where;
+    if (sameRevision) {
+        EXPECT_EQ(a.Revision(), b.Revision()) << where;
+    }
     EXPECT_EQ(a.GetGemOrders().size(), b.GetGemOrders().size()) << where;
     for (int x = 0; x < a.Dimensions().X; ++x) {
         for (int y = 0; y < a.Dimensions().Y; ++y) {
@@ -164,6 +166,37 @@ protected:
         EXPECT_EQ(&copy->Board(), played) << "the copy was not built in the played copy's board";
         return copy;
     }
+
+    // For each of up to three legal shots in up to four rounds of a few
+    // played games of the level: a copy with the shot taken and matched,
+    // where it is, and the shot. The visit answers whether the round's next
+    // shots are worth visiting; a fatal failure ends the walk.
+    template <class Visit>
+    static void ForEachMatchedShot(const std::string& name, const std::shared_ptr<KoConfigLevel>& level, int seed,
+                                   int games, Visit&& visit) {
+        const KoGameLogic::Settings settings;
+        VoRandomGenerator random(seed);
+        for (int game = 0; game < games; ++game) {
+            std::unique_ptr<KoGameLogic> live =
+                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
+            for (int round = 0; round < 4 && !live->IsWon() && !live->IsLost(); ++round) {
+                const std::vector<VoPointInt2d> shots = live->GetLegalMoves(false);
+                for (std::size_t i = 0; i < shots.size() && i < 3; ++i) {
+                    const VoPointInt2d shot = shots[i];
+                    const std::string where = name + " game " + std::to_string(game) + " round " +
+                                              std::to_string(round) + " shot " + std::to_string(shot.X) + "," +
+                                              std::to_string(shot.Y);
+                    std::unique_ptr<KoGameLogic> matched = live->MakeCopyForAI();
+                    matched->ShootGem(shot)->Dispose();
+                    matched->MatchGems(shot)->Dispose();
+                    const bool more = visit(*matched, shot, where);
+                    if (::testing::Test::HasFatalFailure()) return;
+                    if (!more) break;
+                }
+                KoRandomPlay::PlayToEnd(*live, random, 3);
+            }
+        }
+    }
 };
 
 TEST_F(KoLookaheadReuseTest, ACopyInReusedStorageIsAFreshCopyAndPlaysTheSame) {
@@ -215,59 +248,41 @@ TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithoutTheLevelPassLeavesWhatT
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"})
         levels.emplace_back(name, KoLoadShippedLevel(name));
     levels.emplace_back("EveryMechanic", fixture("EveryMechanic"));
-    const KoGameLogic::Settings settings;
     int drops = 0;
     for (const auto& [name, level] : levels) {
-        VoRandomGenerator random(31);
-        for (int game = 0; game < 2; ++game) {
-            std::unique_ptr<KoGameLogic> live =
-                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-            for (int round = 0; round < 4 && !live->IsWon() && !live->IsLost(); ++round) {
-                const std::vector<VoPointInt2d> shots = live->GetLegalMoves(false);
-                for (std::size_t i = 0; i < shots.size() && i < 3; ++i) {
-                    const VoPointInt2d shot = shots[i];
-                    const std::string where = name + " game " + std::to_string(game) + " round " +
-                                              std::to_string(round) + " shot " + std::to_string(shot.X) + "," +
-                                              std::to_string(shot.Y);
-                    std::unique_ptr<KoGameLogic> matched = live->MakeCopyForAI();
-                    matched->ShootGem(shot)->Dispose();
-                    matched->MatchGems(shot)->Dispose();
-                    // As the powerup's lookahead makes its copy, once with the pass and once without.
-                    std::unique_ptr<KoGameLogic> full = matched->MakeCopyForAI();
-                    std::unique_ptr<KoGameLogic> unread = matched->MakeCopyForAI();
-                    KoGameLogicTestAccess::MarkHintUnread(*matched, *full);
-                    KoGameLogicTestAccess::MarkHintUnread(*matched, *unread);
-                    EXPECT_FALSE(KoGameLogicTestAccess::DropPassUnread(*full)) << where;
-                    // A level that asks for legal moves (Level3's spin button) keeps the pass.
-                    if (!KoGameLogicTestAccess::HintUnread(*unread)) continue;
-                    KoGameLogicTestAccess::SetDropPassUnread(*unread, true);
-                    // A recording event on each copy tells the passes apart.
-                    std::vector<std::vector<const KoMoveResults*>> seen(2);
-                    for (std::size_t c = 0; c < 2; ++c) {
-                        KoGameLogic& copy = c == 0 ? *full : *unread;
-                        copy.LevelDefinition().AddNamedEvent(events_test::MakeEvent(
-                            "Recorder", {std::make_shared<events_test::RecordingCondition>(&seen[c])}));
-                        KoGemGroup* marker = copy.Arena().NewGroup();
-                        marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(
-                            KoDefinitionTableGems::Prototype::ABurst, copy.Arena(), false));
-                        copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
-                        KoMoveResults* drop = copy.DropPieces();
-                        EXPECT_EQ(std::count(seen[c].begin(), seen[c].end(), drop), c == 0 ? 1 : 0) << where;
-                        drop->Dispose();
-                    }
-                    ++drops;
-                    Ordinals ordinalsFull;
-                    Ordinals ordinalsUnread;
-                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board");
-                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels");
-                    EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
-                              VoRandomGenerator(unread->RandomState()).value())
-                        << where;
-                    if (HasFatalFailure()) return;
-                }
-                KoRandomPlay::PlayToEnd(*live, random, 3);
+        ForEachMatchedShot(name, level, 31, 2, [&](KoGameLogic& matched, VoPointInt2d shot, const std::string& where) {
+            // As the powerup's lookahead makes its copy, once with the pass and once without.
+            std::unique_ptr<KoGameLogic> full = matched.MakeCopyForAI();
+            std::unique_ptr<KoGameLogic> unread = matched.MakeCopyForAI();
+            KoGameLogicTestAccess::MarkHintUnread(matched, *full);
+            KoGameLogicTestAccess::MarkHintUnread(matched, *unread);
+            EXPECT_FALSE(KoGameLogicTestAccess::DropPassUnread(*full)) << where;
+            // A level that asks for legal moves (Level3's spin button) keeps the pass.
+            if (!KoGameLogicTestAccess::HintUnread(*unread)) return true;
+            KoGameLogicTestAccess::SetDropPassUnread(*unread, true);
+            // A recording event on each copy tells the passes apart.
+            std::vector<std::vector<const KoMoveResults*>> seen(2);
+            for (std::size_t c = 0; c < 2; ++c) {
+                KoGameLogic& copy = c == 0 ? *full : *unread;
+                copy.LevelDefinition().AddNamedEvent(
+                    events_test::MakeEvent("Recorder", {std::make_shared<events_test::RecordingCondition>(&seen[c])}));
+                KoGemGroup* marker = copy.Arena().NewGroup();
+                marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::ABurst,
+                                                                           copy.Arena(), false));
+                copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
+                KoMoveResults* drop = copy.DropPieces();
+                EXPECT_EQ(std::count(seen[c].begin(), seen[c].end(), drop), c == 0 ? 1 : 0) << where;
+                drop->Dispose();
             }
-        }
+            ++drops;
+            Ordinals ordinalsFull;
+            Ordinals ordinalsUnread;
+            ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board");
+            ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels");
+            EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(), VoRandomGenerator(unread->RandomState()).value())
+                << where;
+            return true;
+        });
     }
     EXPECT_GT(drops, 50);
 }
@@ -277,57 +292,39 @@ TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithoutTheLevelPassLeavesWhatT
 // hint: after a match on played games, that drop leaves the boards, the
 // generator and the marker's square as the drop that reads the hint does.
 TEST_F(KoLookaheadReuseTest, APowerupLookaheadDropWithTheHintUnreadLeavesWhatTheFullDropLeaves) {
-    const KoGameLogic::Settings settings;
     int drops = 0;
     for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
-        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
-        VoRandomGenerator random(37);
-        for (int game = 0; game < 3; ++game) {
-            std::unique_ptr<KoGameLogic> live =
-                KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), settings);
-            for (int round = 0; round < 4 && !live->IsWon() && !live->IsLost(); ++round) {
-                const std::vector<VoPointInt2d> shots = live->GetLegalMoves(false);
-                for (std::size_t i = 0; i < shots.size() && i < 3; ++i) {
-                    const VoPointInt2d shot = shots[i];
-                    const std::string where = std::string(name) + " game " + std::to_string(game) + " round " +
-                                              std::to_string(round) + " shot " + std::to_string(shot.X) + "," +
-                                              std::to_string(shot.Y);
-                    std::unique_ptr<KoGameLogic> matched = live->MakeCopyForAI();
-                    matched->ShootGem(shot)->Dispose();
-                    matched->MatchGems(shot)->Dispose();
-                    std::unique_ptr<KoGameLogic> full = matched->MakeCopyForAI();
-                    KoGameLogicTestAccess::MarkHintUnread(*matched, *full);
-                    // Only a level that asks for legal moves reads the copy's hint.
-                    if (KoGameLogicTestAccess::HintUnread(*full)) break;
-                    std::unique_ptr<KoGameLogic> unread = matched->MakeCopyForAI();
-                    KoGameLogicTestAccess::SetHintUnread(*unread, true);
-                    VoPointInt3d landed[2];
-                    for (std::size_t c = 0; c < 2; ++c) {
-                        KoGameLogic& copy = c == 0 ? *full : *unread;
-                        KoGemGroup* marker = copy.Arena().NewGroup();
-                        marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(
-                            KoDefinitionTableGems::Prototype::ABurst, copy.Arena(), false));
-                        copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
-                        copy.DropPieces()->Dispose();
-                        landed[c] = copy.Board().FindGem(marker);
-                    }
-                    ++drops;
-                    EXPECT_EQ(landed[0], landed[1]) << where;
-                    Ordinals ordinalsFull;
-                    Ordinals ordinalsUnread;
-                    // The hint's scan swaps gems in and out: only the revision counts it.
-                    ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board",
-                                    false);
-                    ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels",
-                                    false);
-                    EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
-                              VoRandomGenerator(unread->RandomState()).value())
-                        << where;
-                    if (HasFatalFailure()) return;
+        ForEachMatchedShot(
+            name, KoLoadShippedLevel(name), 37, 3,
+            [&](KoGameLogic& matched, VoPointInt2d shot, const std::string& where) {
+                std::unique_ptr<KoGameLogic> full = matched.MakeCopyForAI();
+                KoGameLogicTestAccess::MarkHintUnread(matched, *full);
+                // Only a level that asks for legal moves reads the copy's hint.
+                if (KoGameLogicTestAccess::HintUnread(*full)) return false;
+                std::unique_ptr<KoGameLogic> unread = matched.MakeCopyForAI();
+                KoGameLogicTestAccess::SetHintUnread(*unread, true);
+                VoPointInt3d landed[2];
+                for (std::size_t c = 0; c < 2; ++c) {
+                    KoGameLogic& copy = c == 0 ? *full : *unread;
+                    KoGemGroup* marker = copy.Arena().NewGroup();
+                    marker->AddPiece(KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::ABurst,
+                                                                               copy.Arena(), false));
+                    copy.Board().InsertGemAt(marker, VoPointInt3d(shot.X, shot.Y, 0));
+                    copy.DropPieces()->Dispose();
+                    landed[c] = copy.Board().FindGem(marker);
                 }
-                KoRandomPlay::PlayToEnd(*live, random, 3);
-            }
-        }
+                ++drops;
+                EXPECT_EQ(landed[0], landed[1]) << where;
+                Ordinals ordinalsFull;
+                Ordinals ordinalsUnread;
+                // The hint's scan swaps gems in and out: only the revision counts it.
+                ExpectSameBoard(full->Board(), unread->Board(), ordinalsFull, ordinalsUnread, where + " board", false);
+                ExpectSameBoard(full->Reels(), unread->Reels(), ordinalsFull, ordinalsUnread, where + " reels", false);
+                EXPECT_EQ(VoRandomGenerator(full->RandomState()).value(),
+                          VoRandomGenerator(unread->RandomState()).value())
+                    << where;
+                return true;
+            });
     }
     EXPECT_GT(drops, 10);
 }
