@@ -2,9 +2,9 @@
 
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoYield.h"
+#include "engine/server/VoUrlPath.h"
 #include "framework/CrashReporterSettings.h"
 #include "framework/SlackUtils.h"
-#include "framework/TextEncoding.h"
 #include "platform/engine/DeviceInfo.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -261,7 +261,7 @@ void SkippableCrashReportStatusPanel::DisplayJIRAIssue(const std::string& issueK
     SetShown(ViewJIRAButton, true);
     SetShown(JIRAStatusText, false);
     // The key is the tracker's text: it stays one segment of the address.
-    std::string address = CrashReporterSettings::Instance().data.JIRABugURL + TextEncoding::PathSegment(issueKey);
+    std::string address = CrashReporterSettings::Instance().data.JIRABugURL + VoUrlPath::EncodeSegment(issueKey);
     ReplaceClick(ViewJIRAButton, [address] { platform::Runtime::OpenURL(address); });
 }
 

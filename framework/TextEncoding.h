@@ -14,9 +14,6 @@ public:
     static std::string ValidUtf8(std::string_view text);
     // application/x-www-form-urlencoded form of one value.
     static std::string FormEncode(std::string_view value);
-    // One path segment of an address: every byte but the unreserved ones
-    // (letters, digits, "-", ".", "_", "~") percent-encoded.
-    static std::string PathSegment(std::string_view value);
 };
 
 }  // namespace Thornvale::UF

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/server/VoUrlPath.h"
 #include "framework/CrashReportTransport.h"
 #include "framework/JiraRequests.h"
-#include "framework/TextEncoding.h"
 #include "fuzz/KoFuzzSilentLog.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool Read(const CrashReportExchange& exchange, Result& result) {
 void UseKey(const std::string& key) {
     if (key.empty()) return;
     const std::string caption = "View " + key + " in JIRA";
-    const std::string address = "https://tracker.test/browse/" + TextEncoding::PathSegment(key);
+    const std::string address = "https://tracker.test/browse/" + VoUrlPath::EncodeSegment(key);
     const std::string edit = JiraUpdateDescription(key, "description").GetRequestString();
     auto assignee = JiraUpdateIssueAssignee::Build(key, "someone");
     if (caption.size() <= key.size() || address.size() <= key.size() || edit.empty() || assignee == nullptr ||

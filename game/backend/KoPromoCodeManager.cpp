@@ -13,6 +13,7 @@
 #include "engine/core/base/VoLockedSingleton.h"
 #include "engine/server/VoServerHttpRequest.h"
 #include "engine/server/VoServerSettingsManager.h"
+#include "engine/server/VoUrlPath.h"
 #include "game/backend/KoBackEndTime.h"
 #include "game/backend/KoGameServer.h"
 #include "game/backend/KoServerSettingsManager.h"
@@ -100,25 +101,8 @@ std::string KoPromoCodeManager::RedemptionPath(const std::string& token, const s
 
 std::string KoPromoCodeManager::EncodedRedemptionPath(const std::string& token, const std::string& code,
                                                       const std::string& playerId) {
-    return RedemptionPath(EncodePathSegment(token), EncodePathSegment(code), EncodePathSegment(playerId));
-}
-
-std::string KoPromoCodeManager::EncodePathSegment(const std::string& segment) {
-    static const char* hex = "0123456789ABCDEF";
-    const bool onlyDots = !segment.empty() && segment.find_first_not_of('.') == std::string::npos;
-    std::string out;
-    out.reserve(segment.size());
-    for (unsigned char c : segment) {
-        const bool unreserved = std::isalnum(c) != 0 || c == '-' || c == '_' || c == '~' || (c == '.' && !onlyDots);
-        if (unreserved && c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return RedemptionPath(VoUrlPath::EncodeSegment(token), VoUrlPath::EncodeSegment(code),
+                          VoUrlPath::EncodeSegment(playerId));
 }
 
 std::string KoPromoCodeManager::EscapeForSignature(const std::string& path) {

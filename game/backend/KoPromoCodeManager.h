@@ -105,9 +105,6 @@ public:
     static std::string RedemptionPath(const std::string& token, const std::string& code, const std::string& playerId);
     static std::string EncodedRedemptionPath(const std::string& token, const std::string& code,
                                              const std::string& playerId);
-    // One path segment: unreserved characters stay, every other byte is
-    // "%XX"; a segment of dots alone is encoded too, so it cannot climb.
-    static std::string EncodePathSegment(const std::string& segment);
     // The service's escaping of a path before it is signed.
     static std::string EscapeForSignature(const std::string& path);
     // Upper-case hexadecimal SHA-256 of the text's bytes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/app/VoPlayerManager.h"
+#include "engine/server/VoUrlPath.h"
 #include "game/backend/KoPromoCodeManager.h"
 #include "game/dialogs/KoAccountServices.h"
 #include "tests/game_backend/KoGameServerTestSupport.h"
@@ -224,12 +225,12 @@ TEST_F(KoPromoCodeManagerTest, ATypedCodeNeverChangesTheRequestTarget) {
         EXPECT_EQ(promo.Codes().back(), code);
         const std::string target = promo.Requests().back().target;
         EXPECT_EQ(target,
-                  "/redemption/v1/gameTokens/gst-1/promotions/" + Manager::EncodePathSegment(code) + "/users/player-9");
+                  "/redemption/v1/gameTokens/gst-1/promotions/" + VoUrlPath::EncodeSegment(code) + "/users/player-9");
         EXPECT_EQ(target.find_first_of("?#"), std::string::npos);
     }
-    EXPECT_EQ(Manager::EncodePathSegment(".."), "%2E%2E");
-    EXPECT_EQ(Manager::EncodePathSegment("a.b-c_d~e"), "a.b-c_d~e");
-    EXPECT_EQ(Manager::EncodePathSegment("a/b?c#d e"), "a%2Fb%3Fc%23d%20e");
+    EXPECT_EQ(VoUrlPath::EncodeSegment(".."), "%2E%2E");
+    EXPECT_EQ(VoUrlPath::EncodeSegment("a.b-c_d~e"), "a.b-c_d~e");
+    EXPECT_EQ(VoUrlPath::EncodeSegment("a/b?c#d e"), "a%2Fb%3Fc%23d%20e");
 }
 
 TEST_F(KoPromoCodeManagerTest, WithoutASharedKeyNothingIsSent) {
