@@ -26,13 +26,12 @@ public:
     // The one-frame guard: the frame in which the loop had an immediate first
     // step, or -1 for none.
     int32_t SkipFrameNumber() const noexcept { return _skipFrameNumber; }
-    bool Guarded() const noexcept { return _guarded; }
+    bool Guarded() const noexcept { return (_loopHold & kHoldGuarded) != 0; }
     // Sets the guard to `frame`, with no step attempted in it yet.
     void GuardFrame(int32_t frame) noexcept {
         _skipFrameNumber = frame;
         _skippedCount = 0;
-        _guarded = frame != -1;
-        _loopHold = _guarded ? _loopHold | kHoldGuarded : _loopHold & ~kHoldGuarded;
+        _loopHold = frame != -1 ? _loopHold | kHoldGuarded : _loopHold & ~kHoldGuarded;
     }
     // Counts a step attempted in the guarded frame; true for the first.
     bool CountGuardedStep() noexcept { return _skippedCount++ == 0; }
@@ -164,8 +163,6 @@ private:
     // The hold word of the node that owns this enumerator (see VoLoopNode).
     uint32_t _loopHold = kHoldNotFunction;
     VoLoopBodyKind _kind = VoLoopBodyKind::None;
-    // _skipFrameNumber is not -1.
-    bool _guarded = false;
     // _retiredBody holds a body.
     bool _hasRetiredBody = false;
     VoYieldInstruction* _current = nullptr;
