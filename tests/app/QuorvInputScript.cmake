@@ -6,7 +6,8 @@
 # boosters' use. Each run ends at its script's end, clean (no script fault, no
 # sanitizer report, the views the same as the rules at every rest); the moves,
 # hammers and shifters the script prints at each step are the ones the rules
-# allow.
+# allow. On the map, drags and pinches at no number leave the camera's place
+# and zoom.
 file(REMOVE_RECURSE "${WORK_DIR}")
 
 # A script that cannot be read is refused before any frame, with the
