@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/dialogs/KoDialogState.h"
+#include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoTodoDialogView.h"
 #include "game/meta/KoStateMainMap.h"
 
@@ -31,7 +32,6 @@ private:
     static inline const KoSentinel _showStartPuzzleDialog{"ShowStartPuzzleDialog"};
     static inline const KoSentinel _startPuzzleFromNewsOffer{"StartPuzzleFromNewsOffer"};
     static inline const KoSentinel _newsAuthOfferButtonPressed{"NewsAuthOfferButtonPressed"};
-    static inline const KoSentinel _lockedJournalTabPressed{"LockedJournalTabPressed"};
     static inline const KoSentinel _relicInfoPressed{"RelicInfoPressed"};
     static inline const KoSentinel _friendInfoPressed{"FriendInfoPressed"};
 
@@ -46,8 +46,9 @@ public:
     static constexpr const KoSentinel* ShowStartPuzzleDialog = &_showStartPuzzleDialog;
     static constexpr const KoSentinel* StartPuzzleFromNewsOffer = &_startPuzzleFromNewsOffer;
     static constexpr const KoSentinel* NewsAuthOfferButtonPressed = &_newsAuthOfferButtonPressed;
-    // Data of the locked-notice and collectable-info dialogs.
-    static constexpr const KoSentinel* LockedJournalTabPressed = &_lockedJournalTabPressed;
+    // Data of the locked-notice and collectable-info dialogs; the locked
+    // notice knows a locked tab by the opener token it compares with.
+    static inline const KoSentinel* const& LockedJournalTabPressed = KoDialogOpenerTokens::LockedJournalTabPressed;
     static constexpr const KoSentinel* RelicInfoPressed = &_relicInfoPressed;
     static constexpr const KoSentinel* FriendInfoPressed = &_friendInfoPressed;
 

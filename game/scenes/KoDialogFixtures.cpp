@@ -112,8 +112,11 @@ void BuildStartPuzzle(const std::string& entry, platform::Scene& scene) {
         slot.RecTag = Hidden("Boost" + n + "RecTag", *slotRoot);
         parts.PointOutBoostAnimators[static_cast<size_t>(k - 1)] = InOut("PointOutBoostAnimator" + n, *root);
     }
+    // The overlay dims the dialog under a boost tutorial; the panel the
+    // tutorial's boost moves to lies above it, not in it, so the boost stays
+    // shown (and can be tapped again) once the overlay goes.
     parts.AltCanvasContainer = Hidden("AltCanvasContainer", *root);
-    parts.NewBoostPanel = platform::SceneObject::Create("NewBoostPanel", *parts.AltCanvasContainer);
+    parts.NewBoostPanel = platform::SceneObject::Create("NewBoostPanel", *root);
     parts.StartBurstTutorializationAnimator = InOut("StartBurstTutorializationAnimator", *root);
     parts.StartSuperwildTutorializationAnimator = InOut("StartSuperwildTutorializationAnimator", *root);
     parts.StartBombTutorializationAnimator = InOut("StartBombTutorializationAnimator", *root);

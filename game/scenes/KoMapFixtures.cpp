@@ -149,15 +149,19 @@ void BuildBottomHud(platform::SceneObject& root) {
     root.SetActive(false);
     auto hud = root.AddComponent<KoMapBottomHudView>();
     hud->_startPuzzleButton = Button(KoMapFixtures::StartPuzzleButtonName, root);
-    hud->_nextPuzzleNumber = Label("NextPuzzleNumber", root);
-    hud->_hardPuzzleNumber = Label("HardPuzzleNumber", root);
-    hud->_arrowToPlay = Part("ArrowToPlay", root);
+    // Each number shows on its own icon: the play icon's for a normal level,
+    // the hard icon's for a hard one.
     hud->_playIcon = Part("PlayIcon", root);
     hud->_hardIcon = Part("HardIcon", root);
+    hud->_hardIcon->SetActive(false);
+    hud->_nextPuzzleNumber = Label("NextPuzzleNumber", *hud->_playIcon);
+    hud->_hardPuzzleNumber = Label("HardPuzzleNumber", *hud->_hardIcon);
+    hud->_arrowToPlay = Part("ArrowToPlay", root);
     hud->_arrowToPlayAnimator = Animator("ArrowToPlayAnimator", root);
     hud->_todoButton = Button(KoMapFixtures::TodoButtonName, root);
+    // The count shows inside its badge, which hides at no affordable task.
     hud->_taskAlertIcon = Part("TaskAlertIcon", root);
-    hud->_taskAlertNumber = Label("TaskAlertNumber", root);
+    hud->_taskAlertNumber = Label("TaskAlertNumber", *hud->_taskAlertIcon);
     hud->_taskTutorialAnimator = Animator("TaskTutorial", root);
     hud->_transitionSlide = Part("TransitionSlide", root);
     hud->_slideAnimator = Animator("SlideAnimator", root);

@@ -238,6 +238,14 @@ TEST_F(KoStartPuzzleDialogTest, ABoostUnlockingNowShowsItsTutorialOnceAndNoRecom
               KoFixtureInOutAnimator::Pose::OutEnd);
     EXPECT_EQ(Component<KoFixtureInOutAnimator>("StartBombTutorializationAnimator")->CurrentPose(),
               KoFixtureInOutAnimator::Pose::OutEnd);
+    // The boost stays shown with its count once the overlay is gone, and a
+    // second tap disarms it.
+    EXPECT_TRUE(Active("Boost3Button"));
+    EXPECT_TRUE(Active("Boost3CountLabel"));
+    Click("Boost3Button");
+    Frames(2);
+    EXPECT_FALSE(Player().IsBoostEnabled(CT::StartBomb));
+    EXPECT_FALSE(Component<VoToggle>("Boost3Button")->GetIsOn());
 }
 
 TEST_F(KoStartPuzzleDialogTest, NoTutorialWithoutABoostOwned) {
