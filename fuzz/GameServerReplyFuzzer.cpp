@@ -1,11 +1,14 @@
 // Arbitrary bytes as a game-server reply: the first byte picks the HTTP
 // status and whether the transport failed, the rest is the body. Every reply
-// record decodes it and is read through its error texts, its conflict data,
-// the unescaped player data and the automatic conflict choice. A crash or a
-// sanitizer report is a finding; errors are the expected outcome.
+// record decodes it and is read through its error texts, its conflict data
+// (also as the answer to a request that asked for two ADKs only), the
+// unescaped player data and the automatic conflict choice. A crash or a
+// sanitizer report is a finding, and so is a conflict entry kept under an ADK
+// not asked for; errors are the expected outcome.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +27,8 @@
 #include "platform/engine/Application.h"
 
 namespace {
+
+const std::vector<std::string> kAskedAdks = {"A", "B"};
 
 class FuzzMain : public IVoPlayerCreator {
 public:
@@ -75,13 +80,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KoGsConflictResponseData conflicts(errorText);
     conflicts.Decode(response);
     ReadReply(conflicts);
-    if (const std::shared_ptr<KoGsConflictData> found = conflicts.ConflictData()) {
+    const std::shared_ptr<KoGsConflictData> found = conflicts.ConflictData();
+    if (found) {
         (void)found->CountWithPlayerData();
         for (const auto& [adk, entry] : found->Entries()) {
             (void)entry->LastUpdated();
             (void)entry->ToString();
         }
         (void)found->GetAutoResolveConflictEntry();
+    }
+    // The same reply to a request that asked for two ADKs: only entries
+    // under those, and each as found without the list.
+    KoGsConflictResponseData asked(errorText);
+    asked.Decode(response);
+    asked.SetAskedAdks(kAskedAdks);
+    if (const std::shared_ptr<KoGsConflictData> kept = asked.ConflictData()) {
+        for (const auto& entry : kept->Entries()) {
+            const std::string& adk = entry.first;
+            if (std::find(kAskedAdks.begin(), kAskedAdks.end(), adk) == kAskedAdks.end()) std::abort();
+            if (found == nullptr || std::none_of(found->Entries().begin(), found->Entries().end(),
+                                                 [&](const auto& other) { return other.first == adk; }))
+                std::abort();
+            (void)entry.second->ToString();
+        }
+        (void)kept->GetAutoResolveConflictEntry();
     }
 
     KoGsSyncResponseData sync(errorText);

@@ -2,7 +2,9 @@
 // bytes seed the game (as `quorv level play --seed` does), the rest is the
 // level's JSON text. Only a level that loads (it decodes and validates, as
 // `quorv level check` takes it) is played, with the shipped settings; the
-// corpus holds the shipped levels and levels that once broke the rules.
+// corpus holds the shipped levels and levels that once broke the rules. A
+// crash, a sanitizer report or a rules check that fails during the game is a
+// finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "fuzz/KoContentFuzzInput.h"
+#include "fuzz/KoFuzzFailedChecks.h"
 #include "fuzz/KoFuzzSilentLog.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ko_fuzz::SilenceLog();
     KoRegisterGameTypes();
     (void)ko_fuzz::ShippedSettings();
+    ko_fuzz::WatchChecks();
     return 0;
 }
 
@@ -43,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
     const std::shared_ptr<KoConfigLevel> level = ko_fuzz::LoadableLevel(text);
     if (level == nullptr) return 0;
+    ko_fuzz::FailedChecks().clear();
     try {
         VoRandomGenerator random(static_cast<int>(seed & 0x7FFFFFFFu));
         std::unique_ptr<KoGameLogic> game =
@@ -50,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)KoRandomPlay::PlayToEnd(*game, random, kActionCap);
     } catch (const std::exception&) {
         // A level the rules refuse to load is an answer, not a finding.
+        ko_fuzz::FailedChecks().clear();
     }
+    ko_fuzz::AbortOnFailedCheck();
     return 0;
 }

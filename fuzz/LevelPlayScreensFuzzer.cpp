@@ -13,7 +13,8 @@
 // its top two bits set and the hammer button usable, the hammer is taken and
 // the next byte picks the square (a square the rules refuse shows the red X
 // and the hammer is put back); otherwise random play picks a shot, a tap or
-// a spin. Once the bytes run out, random play picks every action.
+// a spin. Once the bytes run out, random play picks every action. A crash, a
+// sanitizer report or a rules check that fails during the game is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include "engine/core/base/VoPointInt3d.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "fuzz/KoContentFuzzInput.h"
+#include "fuzz/KoFuzzFailedChecks.h"
 #include "fuzz/KoFuzzSilentLog.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameTypes.h"
@@ -146,8 +148,14 @@ private:
         using Run = KoMoveResults* (KoGameLogic::*)();
         constexpr Run board[] = {&KoGameLogic::RunStartBomb, &KoGameLogic::RunStartRockets, &KoGameLogic::RunStartBurst,
                                  &KoGameLogic::RunStartSuperwild};
-        for (int i = 0; i < 4; ++i)
-            if ((_boosts >> i) & 1) Release((_game.*board[i])());
+        for (int i = 0; i < 4; ++i) {
+            if (((_boosts >> i) & 1) == 0) continue;
+            // The start burst's Covered results carry no covering gem, as its
+            // rules ask; the results' check for one fails there by design.
+            std::optional<ko_fuzz::IgnoredChecks> ignored;
+            if (board[i] == &KoGameLogic::RunStartBurst) ignored.emplace();
+            Release((_game.*board[i])());
+        }
         if ((_boosts >> 4) & 1) _game.SetDoubleLaser();
     }
 
@@ -386,6 +394,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ko_fuzz::SilenceLog();
     KoRegisterGameTypes();
     (void)ko_fuzz::ShippedSettings();
+    ko_fuzz::WatchChecks();
     return 0;
 }
 
@@ -403,6 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::uint8_t limits = choices.Next();
     KoGameLogic::Settings settings = ko_fuzz::ShippedSettings();
     if ((limits >> 2) & 1) settings.HammersFullyMatchMultiHit = !settings.HammersFullyMatchMultiHit;
+    ko_fuzz::FailedChecks().clear();
     try {
         VoRandomGenerator random(static_cast<int>(seed & 0x7FFFFFFFu));
         KoGameLogic game;
@@ -412,6 +422,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ScreenPlay(game, random, choices, boosts, limits & 3).Play();
     } catch (const std::exception&) {
         // A level the rules refuse to load is an answer, not a finding.
+        ko_fuzz::FailedChecks().clear();
     }
+    ko_fuzz::AbortOnFailedCheck();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through the text parser into a record with every kind
 // of field, then writes, validates and reads the result back. Any crash,
-// sanitizer report or a written text that no longer parses is a finding.
+// sanitizer report, a written text that no longer parses, or a text written
+// by a record read from the game's own text that does not read back as
+// itself, is a finding.
 
 #include "engine/config/containers/VoDictionary.h"
 #include "engine/config/containers/VoList.h"
@@ -12,6 +14,7 @@
 #include "engine/config/values/VoJsonValue.h"
 #include "engine/config/values/VoString.h"
 #include "engine/config/values/VoTimeSpan.h"
+#include "fuzz/KoFuzzRoundTrip.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,9 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = record->ToJsonString(0, VoValueSource::Any);
     if (written.empty()) return 0;
 
-    VoJsonParseResult again = VoJson::Parse(written);
-    if (!again.Ok()) std::abort();
-    auto reread = std::make_shared<FuzzRecord>();
-    reread->Decode(*again.Value, VoValueSource::AppBundle);
+    ko_fuzz::ReadBackAsWritten<FuzzRecord>(written);
     return 0;
 }

@@ -3,7 +3,8 @@
 // is the body. The exchange completes with it and every result record reads
 // it as the requester does; a found or filed issue's key then makes the
 // dialog's caption, the bug address and the request paths that name it. A
-// crash, a sanitizer report, or a failure without a reason is a finding;
+// crash, a sanitizer report, a failure without a reason, or a key whose
+// address segment is not one segment that reads back as the key is a finding;
 // refused answers are the expected outcome.
 
 #include <cstddef>
@@ -31,11 +32,36 @@ bool Read(const CrashReportExchange& exchange, Result& result) {
     return false;
 }
 
+// Whether segment is one path segment that reads back as text: unreserved
+// characters and "%XX" only, not "." or "..".
+bool IsSegmentOf(const std::string& segment, const std::string& text) {
+    if (segment == "." || segment == "..") return false;
+    std::string decoded;
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        const char c = segment[i];
+        if (c == '%') {
+            if (i + 2 >= segment.size()) return false;
+            const std::string_view hex(segment.data() + i + 1, 2);
+            if (hex.find_first_not_of("0123456789ABCDEF") != std::string_view::npos) return false;
+            decoded += static_cast<char>(std::stoi(std::string(hex), nullptr, 16));
+            i += 2;
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                   c == '_' || c == '~') {
+            decoded += c;
+        } else {
+            return false;
+        }
+    }
+    return decoded == text;
+}
+
 // What the dialog builds from an issue's key.
 void UseKey(const std::string& key) {
     if (key.empty()) return;
     const std::string caption = "View " + key + " in JIRA";
-    const std::string address = "https://tracker.test/browse/" + VoUrlPath::EncodeSegment(key);
+    const std::string segment = VoUrlPath::EncodeSegment(key);
+    if (!IsSegmentOf(segment, key)) std::abort();
+    const std::string address = "https://tracker.test/browse/" + segment;
     const std::string edit = JiraUpdateDescription(key, "description").GetRequestString();
     auto assignee = JiraUpdateIssueAssignee::Build(key, "someone");
     if (caption.size() <= key.size() || address.size() <= key.size() || edit.empty() || assignee == nullptr ||

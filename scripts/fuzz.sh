@@ -21,7 +21,7 @@ shift || true
 all_targets=(fuzz_record_decode fuzz_archive_reader fuzz_reply_decode fuzz_server_reply fuzz_content_decode
   fuzz_player_data fuzz_native_message fuzz_social_reply fuzz_game_server_reply fuzz_level_play
   fuzz_level_play_screens fuzz_preferences fuzz_text_format fuzz_date_time fuzz_display_text fuzz_app_config fuzz_http_reply fuzz_asset_bundle
-  fuzz_tracker_reply)
+  fuzz_tracker_reply fuzz_json_text)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
