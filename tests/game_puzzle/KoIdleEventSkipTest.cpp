@@ -1,8 +1,10 @@
-// The level passes over events that a node leaves as they are. Whole random
-// games of every shipped level, lookahead copies and all, must come out the
-// same as with every node shown to every active event: every tree the game
-// makes (with the goal-progress results the conditions attach), every
-// event's standing after each tree and action, the boards and the next draws.
+// The level passes over events that a node leaves as they are, and a count
+// of the board's groups carries on from one emission of an order being
+// filled to the next. Whole random games of every shipped level, lookahead
+// copies and all, must come out the same as with every node shown to every
+// active event and every count made afresh: every tree the game makes (with
+// the goal-progress results the conditions attach), every event's standing
+// after each tree and action, the boards and the next draws.
 
 #include <gtest/gtest.h>
 
@@ -100,17 +102,21 @@ protected:
     }
     void TearDown() override {
         KoLevelDefinition::SetSkipsIdleEvents(true);
+        KoLevelDefinition::SetFollowsOrderedGems(true);
         KoGemContentTest::TearDown();
     }
 
-    static std::string Game(const std::shared_ptr<KoConfigLevel>& level, int seed, bool skips, int& goalReports) {
+    static std::string Game(const std::shared_ptr<KoConfigLevel>& level, int seed, bool skips, int& goalReports,
+                            bool follows = true) {
         KoLevelDefinition::SetSkipsIdleEvents(skips);
+        KoLevelDefinition::SetFollowsOrderedGems(follows);
         VoRandomGenerator random(seed);
         auto game = KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), KoGameLogic::Settings());
         Recorder recorder;
         const KoRandomPlay::Outcome outcome =
             KoRandomPlay::PlayToEnd(*game, random, KoRandomPlay::DefaultActionCap, &recorder);
         KoLevelDefinition::SetSkipsIdleEvents(true);
+        KoLevelDefinition::SetFollowsOrderedGems(true);
         recorder.text << "end " << static_cast<int>(outcome.Ending) << " actions " << outcome.Actions;
         goalReports += recorder.goalReports;
         return recorder.text.str();
@@ -129,6 +135,20 @@ TEST_F(IdleEventSkip, ShippedLevelsPlayAsWithEveryNodeShownToEveryEvent) {
         }
         // The goals counted: the comparison saw conditions at work.
         EXPECT_GT(goalReports, 0) << name;
+    }
+}
+
+TEST_F(IdleEventSkip, ShippedLevelsPlayAsWithEveryPopulationCountedAfresh) {
+    // Goals of Levels 1, 2, 4 and 5 count groups on the board and in its
+    // orders while refills are drawn.
+    for (const char* name : {"Level1", "Level2", "Level3", "Level4", "Level5"}) {
+        const std::shared_ptr<KoConfigLevel> level = KoLoadShippedLevel(name);
+        for (int seed = 1; seed <= 5; ++seed) {
+            int ignored = 0;
+            const std::string plain = Game(level, seed, true, ignored, false);
+            const std::string following = Game(level, seed, true, ignored, true);
+            ASSERT_EQ(following, plain) << name << " seed " << seed;
+        }
     }
 }
 

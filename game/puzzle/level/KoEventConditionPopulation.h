@@ -12,6 +12,7 @@
 
 class KoBoard;
 class KoGemFilter;
+class KoLevelDefinition;
 
 class KoEventConditionPopulation final : public KoEventCondition {
 public:
@@ -34,6 +35,8 @@ public:
 
 private:
     int Count(const KoGameLogic& logic);
+    // Count past its first test: a count of the pass before carried on, or made afresh.
+    [[gnu::noinline]] int Recount(const KoBoard& board, const KoLevelDefinition& level, std::uint64_t stamp);
 
     int _progress = 0;
     int _requirement;

@@ -245,6 +245,7 @@ bool KoLevelDefinition::ReuseAsCopyOf(const KoLevelDefinition& source) {
     _passStamp = 1;
     _passDepth = 0;
     _idleEvents.fill({});
+    _orderedGem = {};
     return true;
 }
 
@@ -294,11 +295,28 @@ void KoLevelDefinition::ProcessTurnStart() {
 namespace {
 
 std::atomic<bool> skipsIdleEvents{true};
+std::atomic<bool> followsOrderedGems{true};
 
 }  // namespace
 
 void KoLevelDefinition::SetSkipsIdleEvents(bool enabled) noexcept {
     skipsIdleEvents.store(enabled, std::memory_order_relaxed);
+}
+
+void KoLevelDefinition::SetFollowsOrderedGems(bool enabled) noexcept {
+    followsOrderedGems.store(enabled, std::memory_order_relaxed);
+}
+
+bool KoLevelDefinition::OrderedGemSince(const KoBoard& board, std::uint64_t counted,
+                                        const KoGemGroup*& gem) const noexcept {
+    // The pass before ended one step after the count, and this one started
+    // one step later: nothing moved the stamp in between.
+    const std::uint64_t stamp = PassStamp();
+    if (stamp == 0 || _orderedGem.Stamp != stamp || counted + 2 != stamp || _orderedGem.Board != &board ||
+        !followsOrderedGems.load(std::memory_order_relaxed))
+        return false;
+    gem = _orderedGem.Gem;
+    return true;
 }
 
 void KoLevelDefinition::ProcessMoveResults(KoMoveResults* results, KoGameLogic& logic) {

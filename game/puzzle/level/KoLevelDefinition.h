@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+class KoBoard;
 class KoConfigLevel;
 class KoCopyContext;
 class KoGameEvent;
 class KoGameLogic;
 class KoGemFactory;
+class KoGemGroup;
 class KoGemMix;
 class KoMoveResults;
 class KoPattern;
@@ -112,6 +114,20 @@ public:
     std::uint64_t PassStamp() const noexcept { return _passDepth > 0 ? _passStamp : 0; }
     // Payloads may change the board: the stamp moves on.
     void PayloadRan() noexcept { ++_passStamp; }
+    // Between the pass that just ended and the next one, nothing changed but
+    // one gem added to an order of the board (null: none): a count of the
+    // board's groups and orders made at the end of that pass holds for the
+    // next with the gem's share added.
+    void NoteOrderedGem(const KoBoard& board, const KoGemGroup* gem) noexcept {
+        _orderedGem = {&board, gem, _passStamp + 1};
+    }
+    // Whether the pass under way is one so noted, and the count made under
+    // stamp `counted` was the last thing of the pass before (its stamp did
+    // not move after it); gem is then the one added.
+    bool OrderedGemSince(const KoBoard& board, std::uint64_t counted, const KoGemGroup*& gem) const noexcept;
+    // Whether OrderedGemSince ever answers true (on by default; off has
+    // every count made afresh, for comparing both).
+    static void SetFollowsOrderedGems(bool enabled) noexcept;
 
 private:
     using Patterns = std::vector<std::shared_ptr<const KoPattern>>;
@@ -145,6 +161,13 @@ private:
     std::array<IdleEvent, kIdleEvents> _idleEvents{};
     std::uint64_t _passStamp = 1;
     int _passDepth = 0;
+    // The last NoteOrderedGem, for the pass stamped Stamp.
+    struct OrderedGem {
+        const KoBoard* Board = nullptr;
+        const KoGemGroup* Gem = nullptr;
+        std::uint64_t Stamp = 0;
+    };
+    OrderedGem _orderedGem;
     std::uint64_t _shape = NewShape();
     bool _isCopy = false;
 };

@@ -214,6 +214,24 @@ int KoEventConditionPopulation::Count(const KoGameLogic& logic) {
     const std::uint64_t stamp = logic.LevelDefinition().PassStamp();
     if (stamp != 0 && stamp == _countStamp && &board == _countBoard && board.Revision() == _countRevision)
         return _count;
+    return Recount(board, logic.LevelDefinition(), stamp);
+}
+
+int KoEventConditionPopulation::Recount(const KoBoard& board, const KoLevelDefinition& level, std::uint64_t stamp) {
+    if (stamp != 0 && &board == _countBoard && board.Revision() == _countRevision) {
+        // The pass before counted, and since then a gem was ordered: it
+        // counts as the orders' gems count.
+        const KoGemGroup* ordered = nullptr;
+        if (level.OrderedGemSince(board, _countStamp, ordered)) {
+            if (ordered != nullptr && _filter->Matches(ordered)) ++_count;
+            _countStamp = stamp;
+#ifndef NDEBUG
+            VoAssert::AssertIsTrue(_count == board.CountGemGroups(*_filter, false),
+                                   "The count with the ordered gem is the board's count.");
+#endif
+            return _count;
+        }
+    }
     _count = board.CountGemGroups(*_filter, false);
     _countStamp = stamp;
     _countBoard = &board;

@@ -440,6 +440,13 @@ void KoGameLogic::GeneratorHost::ProcessMoveResults(KoMoveResults* results) {
     _logic->_levelDefinition->ProcessMoveResults(results, *_logic);
 }
 
+void KoGameLogic::GeneratorHost::ProcessOrderEmission(KoMoveResults* emission, const KoGemGroup* gem,
+                                                      bool followsLast) {
+    // The forms this host fills are orders of the logic's board.
+    if (followsLast) _logic->_levelDefinition->NoteOrderedGem(*_logic->_board, gem);
+    _logic->_levelDefinition->ProcessMoveResults(emission, *_logic);
+}
+
 std::string KoGameLogic::LevelNameForLog() const {
     if (_currentSpot == nullptr) return "(no level)";
     if (_currentSpot->Mode() == KoProgressSpot::GameMode::MainSequence)

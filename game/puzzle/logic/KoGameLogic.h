@@ -568,6 +568,7 @@ private:
         VoRandomGenerator& Random() override { return _logic->_randomState; }
         KoGemArena& Arena() override { return *_logic->_arena; }
         void ProcessMoveResults(KoMoveResults* results) override;
+        void ProcessOrderEmission(KoMoveResults* emission, const KoGemGroup* gem, bool followsLast) override;
         std::string LevelName() const override { return _logic->LevelNameForLog(); }
 
     private:

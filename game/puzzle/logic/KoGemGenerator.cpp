@@ -42,11 +42,16 @@ void KoGemGenerator::FillGemOrder(KoGemOrderForm& form, const std::vector<std::s
     }
     const ResolvedMixes resolved(*_logic, mixNames);
     bool canShuffle = true;
+    bool emitted = false;
     for ([[maybe_unused]] const VoPointInt3d& position : form.Positions()) {
         KoMoveResults* emission = nullptr;
         KoGemGroup* gem = GenerateFrom(resolved.Mixes(), mixNames, canShuffle, emission, wildBias);
         form.AddGem(gem, emission);
-        if (emission != nullptr) _logic->ProcessMoveResults(emission);
+        if (emission == nullptr) continue;
+        // Drawing a gem changes nothing but the draws and the arena: between
+        // two emissions only the form grows.
+        _logic->ProcessOrderEmission(emission, gem, emitted);
+        emitted = true;
     }
     if (canShuffle) form.Shuffle(_logic->Random());
 }

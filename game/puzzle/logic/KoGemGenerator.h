@@ -40,6 +40,12 @@ public:
         virtual KoGemArena& Arena() = 0;
         // The level's events see every emission result (the result stays the caller's).
         virtual void ProcessMoveResults(KoMoveResults* results) = 0;
+        // An emission of a form being filled, gem the group it announces;
+        // followsLast when the form's last emission was processed and since
+        // then only gems were added to the form.
+        virtual void ProcessOrderEmission(KoMoveResults* emission, const KoGemGroup* /*gem*/, bool /*followsLast*/) {
+            ProcessMoveResults(emission);
+        }
         // Named in the errors of content faults.
         virtual std::string LevelName() const { return {}; }
     };
