@@ -9,6 +9,7 @@
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/FrameSteps.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Time.h"
 
@@ -21,6 +22,16 @@ struct WorldState;
 // that go then release their objects without callbacks.
 bool g_worldAlive = false;
 bool g_creatingPersistent = false;
+// Lifecycle refreshes and teardowns under way: their callbacks run inside.
+int g_lifecycleDepth = 0;
+uint64_t g_componentRefreshes = 0;
+
+struct LifecycleScope {
+    LifecycleScope() noexcept { ++g_lifecycleDepth; }
+    ~LifecycleScope() { --g_lifecycleDepth; }
+    LifecycleScope(const LifecycleScope&) = delete;
+    LifecycleScope& operator=(const LifecycleScope&) = delete;
+};
 
 struct WorldState {
     std::vector<Scene*> scenes;  // loaded, in load order, the persistent one included
@@ -315,6 +326,8 @@ bool World::IsLive(const SceneObject& object) noexcept {
 
 void World::RefreshComponent(Component& component) {
     if (component.IsDestroyed() || component._sceneObject == nullptr) return;
+    LifecycleScope scope;
+    ++g_componentRefreshes;
     auto keep = component.shared_from_this();
     auto live = [&component] {
         if (component.IsDestroyed() || component._dying || component._sceneObject == nullptr) return false;
@@ -362,6 +375,7 @@ void World::FlushDestroys() {
 
 void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (root.IsDestroyed()) return;
+    LifecycleScope scope;
     if (root.GetScene() != nullptr) detail::BeforeLifecycleChange();
     auto keep = root.shared_from_this();
     // Marking the root is enough: liveness looks at every ancestor, and an object a
@@ -409,6 +423,7 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
 
 void World::TearDownComponent(Component& component, bool callbacks) {
     if (component.IsDestroyed()) return;
+    LifecycleScope scope;
     if (component._sceneObject != nullptr && component._sceneObject->GetScene() != nullptr)
         detail::BeforeLifecycleChange();
     auto keep = component.shared_from_this();
@@ -624,5 +639,10 @@ void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* p
     if (object->_mayHoldFrameListeners) FrameListenersMoved(*object);
     RefreshSubtree(*object);
 }
+
+namespace detail {
+bool InLifecycleCallbacks() noexcept { return g_lifecycleDepth > 0; }
+uint64_t ComponentRefreshes() noexcept { return g_componentRefreshes; }
+}  // namespace detail
 
 }  // namespace platform
