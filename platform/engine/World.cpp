@@ -4,7 +4,6 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/FrameDriver.h"
@@ -385,15 +384,25 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (callbacks) {
         // OnDisable for the whole subtree, then OnDestroy. Callbacks may add
         // components or children; those are handled by the next round.
-        std::unordered_set<const Component*> handled;
+        // The addresses handled so far, sorted: a subtree's few components
+        // are looked up without a hash set's nodes.
+        std::vector<const Component*> handled;
         std::vector<std::shared_ptr<Component>> seen;  // keeps handled addresses from being reused
         for (;;) {
             std::vector<std::shared_ptr<Component>> fresh;
-            for (const auto& object : CollectSubtree(root))
-                for (const auto& component : object->_components)
-                    if (handled.insert(component.get()).second) fresh.push_back(component);
-            seen.insert(seen.end(), fresh.begin(), fresh.end());
+            // Nothing runs during the walk: it reads the tree in place.
+            VisitPreOrder(root, [&handled, &fresh](const SceneObject& object) {
+                for (const auto& component : object._components)
+                    if (!std::binary_search(handled.begin(), handled.end(), component.get()))
+                        fresh.push_back(component);
+                return true;
+            });
             if (fresh.empty()) break;
+            const auto middle = static_cast<std::ptrdiff_t>(handled.size());
+            for (const auto& component : fresh) handled.push_back(component.get());
+            std::sort(handled.begin() + middle, handled.end());
+            std::inplace_merge(handled.begin(), handled.begin() + middle, handled.end());
+            seen.insert(seen.end(), fresh.begin(), fresh.end());
             for (const auto& component : fresh) RefreshComponent(*component);
             for (const auto& component : fresh)
                 if (component->_awoken && !component->IsDestroyed())
