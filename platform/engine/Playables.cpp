@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/Animator.h"
+#include "platform/engine/PlayableStats.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Timeline.h"
@@ -504,7 +505,9 @@ int PlayableGraph::GetOutputCount() const { return static_cast<int>(Data()->outp
 
 int PlayableGraph::LiveGraphCount() noexcept { return static_cast<int>(detail::Graphs().Count()); }
 
-uint64_t PlayableGraph::FrameStepVisits() noexcept { return detail::g_stepVisits; }
+namespace detail {
+uint64_t PlayableGraphStepVisits() noexcept { return g_stepVisits; }
+}  // namespace detail
 
 void PlayableGraph::Evaluate(float deltaTime) {
     auto data = Data();

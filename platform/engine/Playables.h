@@ -248,8 +248,6 @@ public:
 
     // Graphs alive now (for tests and the animators step).
     static int LiveGraphCount() noexcept;
-    // Graphs the frames' steps have evaluated so far, for tests of what a step visits.
-    static uint64_t FrameStepVisits() noexcept;
 
     friend bool operator==(const PlayableGraph& a, const PlayableGraph& b) noexcept {
         return !a._data.owner_before(b._data) && !b._data.owner_before(a._data);

@@ -16,6 +16,7 @@
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/PlayableStats.h"
 #include "platform/engine/Playables.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -227,24 +228,24 @@ TEST_F(AnimationTest, FrameStepVisitsOnlyPlayingGraphsInCreationOrder) {
     manual.SetTimeUpdateMode(DirectorUpdateMode::Manual);
     PlayableGraph z = HookedGraph("z", target);
     for (PlayableGraph* graph : {&a, &c, &e, &manual, &z}) graph->Play();
-    const uint64_t before = PlayableGraph::FrameStepVisits();
+    const uint64_t before = detail::PlayableGraphStepVisits();
     FrameDriver::RunFrame(0.125f);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a", "d", "e", "z"}));
-    EXPECT_EQ(PlayableGraph::FrameStepVisits() - before, 4u);
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 4u);
     EXPECT_FALSE(e.IsValid());
     FrameDriver::RunFrame(0.125f);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a", "d", "m", "z", "new"}));
-    EXPECT_EQ(PlayableGraph::FrameStepVisits() - before, 9u);
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 9u);
     // Stopped ones are never visited, however many there are.
     for (PlayableGraph* graph : {&a, &d, &manual, &z, &made}) graph->Stop();
     FrameDriver::RunFrame(0.125f);
     EXPECT_TRUE(TakeLog().empty());
-    EXPECT_EQ(PlayableGraph::FrameStepVisits() - before, 9u);
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 9u);
     stopped[17].Play();
     stopped[3].Play();
     FrameDriver::RunFrame(0.125f);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"s3", "s17"}));
-    EXPECT_EQ(PlayableGraph::FrameStepVisits() - before, 11u);
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 11u);
 }
 
 TEST_F(AnimationTest, TimelinePlayerNotifiesInTheWrittenOrder) {
