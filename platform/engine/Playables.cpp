@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/Animator.h"
+#include "platform/engine/PlayableStats.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Timeline.h"
@@ -51,6 +52,14 @@ struct GraphData : std::enable_shared_from_this<GraphData> {
     // The graph's place in GraphList::graphs, while listed there.
     size_t slot = 0;
     bool listed = false;
+    // Creation order, which the frame's step follows.
+    uint64_t order = 0;
+    // In GraphList::steppable.
+    bool steppable = false;
+    // Destroyed during the frame's step, which still plays it.
+    bool releasedInStep = false;
+    // The step, by number, that left it out when it began.
+    uint64_t skippedStep = 0;
 };
 
 namespace {
@@ -60,11 +69,30 @@ namespace {
 struct GraphList {
     std::vector<std::shared_ptr<GraphData>> graphs;
     size_t dead = 0;
+    uint64_t nextOrder = 1;
+    // The graphs the frame's step plays (playing, not manual), in creation
+    // order: the step walks these, not every graph there is.
+    std::vector<GraphData*> steppable;
 
     void Add(const std::shared_ptr<GraphData>& graph) {
         graph->slot = graphs.size();
         graph->listed = true;
+        graph->order = nextOrder++;
         graphs.push_back(graph);
+    }
+    static bool Before(const GraphData* graph, uint64_t order) noexcept { return graph->order < order; }
+    // After a change of the graph's play state or time mode.
+    void Restep(GraphData& graph) {
+        const bool wanted =
+            (graph.listed || graph.releasedInStep) && graph.playing && graph.mode != DirectorUpdateMode::Manual;
+        if (wanted == graph.steppable) return;
+        auto at = std::lower_bound(steppable.begin(), steppable.end(), graph.order, Before);
+        if (wanted) {
+            steppable.insert(at, &graph);
+        } else {
+            steppable.erase(at);
+        }
+        graph.steppable = wanted;
     }
     // The list's reference, which the caller lets go once the list is whole.
     std::shared_ptr<GraphData> Remove(GraphData& graph) noexcept {
@@ -95,6 +123,12 @@ GraphList& Graphs() {
 // destroyed meanwhile leaves the list at once and is released here after the
 // step, so the walk reads what it would through references of its own.
 int g_steppingGraphs = 0;
+// The steps so far; the one under way, by number, and the first creation
+// order it leaves to the next frame.
+uint64_t g_stepCount = 0;
+uint64_t g_stepNumber = 0;
+uint64_t g_stepLimit = 0;
+uint64_t g_stepVisits = 0;
 std::vector<std::shared_ptr<GraphData>>& ReleasedAfterStep() {
     static std::vector<std::shared_ptr<GraphData>> released;
     return released;
@@ -328,16 +362,35 @@ bool PlayableGraph::IsValid() const noexcept { return !_data.expired(); }
 void PlayableGraph::Destroy() noexcept {
     auto data = _data.lock();
     if (!data || !data->listed) return;
-    if (detail::g_steppingGraphs > 0) detail::ReleasedAfterStep().push_back(data);
+    if (detail::g_steppingGraphs > 0) {
+        detail::ReleasedAfterStep().push_back(data);
+        data->releasedInStep = true;
+    }
     // Let go at the end, when the list is whole again.
     const std::shared_ptr<detail::GraphData> taken = detail::Graphs().Remove(*data);
+    detail::Graphs().Restep(*data);
 }
 
 std::string PlayableGraph::GetName() const { return Data()->name; }
-void PlayableGraph::Play() { Data()->playing = true; }
-void PlayableGraph::Stop() { Data()->playing = false; }
+void PlayableGraph::Play() {
+    auto data = Data();
+    data->playing = true;
+    detail::Graphs().Restep(*data);
+}
+void PlayableGraph::Stop() {
+    auto data = Data();
+    data->playing = false;
+    detail::Graphs().Restep(*data);
+}
 bool PlayableGraph::IsPlaying() const { return Data()->playing; }
-void PlayableGraph::SetTimeUpdateMode(DirectorUpdateMode mode) { Data()->mode = mode; }
+void PlayableGraph::SetTimeUpdateMode(DirectorUpdateMode mode) {
+    auto data = Data();
+    // A graph that was manual when the step under way began waits for the next one.
+    if (detail::g_steppingGraphs > 0 && data->mode == DirectorUpdateMode::Manual && data->order < detail::g_stepLimit)
+        data->skippedStep = detail::g_stepNumber;
+    data->mode = mode;
+    detail::Graphs().Restep(*data);
+}
 DirectorUpdateMode PlayableGraph::GetTimeUpdateMode() const { return Data()->mode; }
 
 namespace {
@@ -452,6 +505,10 @@ int PlayableGraph::GetOutputCount() const { return static_cast<int>(Data()->outp
 
 int PlayableGraph::LiveGraphCount() noexcept { return static_cast<int>(detail::Graphs().Count()); }
 
+namespace detail {
+uint64_t PlayableGraphStepVisits() noexcept { return g_stepVisits; }
+}  // namespace detail
+
 void PlayableGraph::Evaluate(float deltaTime) {
     auto data = Data();
     const std::vector<detail::Output> outputs = data->outputs;
@@ -498,18 +555,41 @@ void PlayableGraph::Evaluate(float deltaTime) {
 
 void StepPlayableGraphs(float scaledDt, float unscaledDt) {
     // The graphs there at the start that the step can play (a manual graph is
-    // evaluated by its owner); ones made meanwhile wait for the next frame.
-    std::vector<GraphData*> graphs;
-    for (const auto& graph : detail::Graphs().graphs)
-        if (graph && graph->mode != DirectorUpdateMode::Manual) graphs.push_back(graph.get());
+    // evaluated by its owner), in creation order; ones made meanwhile wait for
+    // the next frame. Each is found again after the one before has played, as
+    // that may start, stop or destroy others.
+    const uint64_t outerNumber = detail::g_stepNumber;
+    const uint64_t outerLimit = detail::g_stepLimit;
+    const uint64_t number = ++detail::g_stepCount;
+    detail::g_stepNumber = number;
+    const uint64_t limit = detail::Graphs().nextOrder;
+    detail::g_stepLimit = limit;
     ++detail::g_steppingGraphs;
     struct Done {
+        uint64_t number;
+        uint64_t limit;
         ~Done() {
-            if (--detail::g_steppingGraphs == 0) detail::ReleasedAfterStep().clear();
+            detail::g_stepNumber = number;
+            detail::g_stepLimit = limit;
+            if (--detail::g_steppingGraphs > 0) return;
+            auto& released = detail::ReleasedAfterStep();
+            for (const auto& graph : released) {
+                graph->releasedInStep = false;
+                detail::Graphs().Restep(*graph);
+            }
+            released.clear();
         }
-    } done;
-    for (GraphData* graph : graphs) {
-        if (!graph->playing || graph->mode == DirectorUpdateMode::Manual) continue;
+    } done{outerNumber, outerLimit};
+    uint64_t after = 0;
+    for (;;) {
+        const auto& steppable = detail::Graphs().steppable;
+        auto next = std::upper_bound(steppable.begin(), steppable.end(), after,
+                                     [](uint64_t order, const GraphData* graph) { return order < graph->order; });
+        if (next == steppable.end() || (*next)->order >= limit) break;
+        GraphData* graph = *next;
+        after = graph->order;
+        if (graph->skippedStep == number) continue;
+        ++detail::g_stepVisits;
         PlayableGraph(graph->shared_from_this())
             .Evaluate(graph->mode == DirectorUpdateMode::UnscaledGameTime ? unscaledDt : scaledDt);
     }
@@ -552,9 +632,11 @@ void ResetPlayableGraphs() noexcept {
     std::vector<std::shared_ptr<GraphData>> graphs = std::move(Graphs().graphs);
     Graphs().graphs.clear();
     Graphs().dead = 0;
+    Graphs().steppable.clear();
     for (auto& graph : graphs) {
         if (!graph) continue;
         graph->listed = false;
+        graph->steppable = false;
         if (g_steppingGraphs > 0) ReleasedAfterStep().push_back(std::move(graph));
     }
 }

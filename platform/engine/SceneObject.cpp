@@ -4,10 +4,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/FrameSteps.h"
 #include "platform/engine/GlmBridge.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/engine/World.h"
 
 namespace platform {
@@ -168,6 +170,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     const Vector3 worldPosition = GetPosition();
     const Quaternion worldRotation = GetRotation();
     const Vector3 worldScale = GetLossyScale();
+    // What the liveness of the subtree's objects depends on beyond their own flags.
+    const auto chain = [this] { return std::tuple(_activeInHierarchy, _chainDying, _rootScene); };
+    const auto chainBefore = chain();
 
     std::shared_ptr<SceneObject> self = DetachFromOwner();
     if (parent != nullptr) {
@@ -186,7 +191,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         SetRotation(worldRotation);
         SetLocalScale(_parent ? Vector3::InverseScale(worldScale, _parent->GetLossyScale()) : worldScale);
     }
-    World::RefreshSubtree(*this);
+    // A move within the live hierarchy (or within a parked one) changes no
+    // component's liveness: the walk of the subtree would find nothing to do.
+    if (chain() != chainBefore || detail::InLifecycleCallbacks()) World::RefreshSubtree(*this);
 }
 
 int SceneObject::GetSiblingIndex() const noexcept {
@@ -236,8 +243,12 @@ void SceneObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     if (GetScene() != nullptr) detail::BeforeLifecycleChange();
     _activeSelf = active;
+    // What the liveness of the subtree's objects depends on beyond their own flags.
+    const auto chain = [this] { return std::tuple(_activeInHierarchy, _chainDying, _rootScene); };
+    const auto chainBefore = chain();
     World::UpdateChain(*this);
-    if (!IsDestroyed()) World::RefreshSubtree(*this);
+    // Under an inactive parent the flag changes no component's liveness.
+    if (!IsDestroyed() && (chain() != chainBefore || detail::InLifecycleCallbacks())) World::RefreshSubtree(*this);
 }
 
 void SceneObject::SetLocalPosition(Vector3 position) noexcept {

@@ -4,11 +4,11 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/FrameSteps.h"
+#include "platform/engine/Lifecycle.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Time.h"
 
@@ -21,6 +21,16 @@ struct WorldState;
 // that go then release their objects without callbacks.
 bool g_worldAlive = false;
 bool g_creatingPersistent = false;
+// Lifecycle refreshes and teardowns under way: their callbacks run inside.
+int g_lifecycleDepth = 0;
+uint64_t g_componentRefreshes = 0;
+
+struct LifecycleScope {
+    LifecycleScope() noexcept { ++g_lifecycleDepth; }
+    ~LifecycleScope() { --g_lifecycleDepth; }
+    LifecycleScope(const LifecycleScope&) = delete;
+    LifecycleScope& operator=(const LifecycleScope&) = delete;
+};
 
 struct WorldState {
     std::vector<Scene*> scenes;  // loaded, in load order, the persistent one included
@@ -315,6 +325,8 @@ bool World::IsLive(const SceneObject& object) noexcept {
 
 void World::RefreshComponent(Component& component) {
     if (component.IsDestroyed() || component._sceneObject == nullptr) return;
+    LifecycleScope scope;
+    ++g_componentRefreshes;
     auto keep = component.shared_from_this();
     auto live = [&component] {
         if (component.IsDestroyed() || component._dying || component._sceneObject == nullptr) return false;
@@ -362,6 +374,7 @@ void World::FlushDestroys() {
 
 void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (root.IsDestroyed()) return;
+    LifecycleScope scope;
     if (root.GetScene() != nullptr) detail::BeforeLifecycleChange();
     auto keep = root.shared_from_this();
     // Marking the root is enough: liveness looks at every ancestor, and an object a
@@ -371,15 +384,25 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
     if (callbacks) {
         // OnDisable for the whole subtree, then OnDestroy. Callbacks may add
         // components or children; those are handled by the next round.
-        std::unordered_set<const Component*> handled;
+        // The addresses handled so far, sorted: a subtree's few components
+        // are looked up without a hash set's nodes.
+        std::vector<const Component*> handled;
         std::vector<std::shared_ptr<Component>> seen;  // keeps handled addresses from being reused
         for (;;) {
             std::vector<std::shared_ptr<Component>> fresh;
-            for (const auto& object : CollectSubtree(root))
-                for (const auto& component : object->_components)
-                    if (handled.insert(component.get()).second) fresh.push_back(component);
-            seen.insert(seen.end(), fresh.begin(), fresh.end());
+            // Nothing runs during the walk: it reads the tree in place.
+            VisitPreOrder(root, [&handled, &fresh](const SceneObject& object) {
+                for (const auto& component : object._components)
+                    if (!std::binary_search(handled.begin(), handled.end(), component.get()))
+                        fresh.push_back(component);
+                return true;
+            });
             if (fresh.empty()) break;
+            const auto middle = static_cast<std::ptrdiff_t>(handled.size());
+            for (const auto& component : fresh) handled.push_back(component.get());
+            std::sort(handled.begin() + middle, handled.end());
+            std::inplace_merge(handled.begin(), handled.begin() + middle, handled.end());
+            seen.insert(seen.end(), fresh.begin(), fresh.end());
             for (const auto& component : fresh) RefreshComponent(*component);
             for (const auto& component : fresh)
                 if (component->_awoken && !component->IsDestroyed())
@@ -409,6 +432,7 @@ void World::TearDownObject(SceneObject& root, bool callbacks) {
 
 void World::TearDownComponent(Component& component, bool callbacks) {
     if (component.IsDestroyed()) return;
+    LifecycleScope scope;
     if (component._sceneObject != nullptr && component._sceneObject->GetScene() != nullptr)
         detail::BeforeLifecycleChange();
     auto keep = component.shared_from_this();
@@ -624,5 +648,10 @@ void World::AttachNew(const std::shared_ptr<SceneObject>& object, SceneObject* p
     if (object->_mayHoldFrameListeners) FrameListenersMoved(*object);
     RefreshSubtree(*object);
 }
+
+namespace detail {
+bool InLifecycleCallbacks() noexcept { return g_lifecycleDepth > 0; }
+uint64_t ComponentRefreshes() noexcept { return g_componentRefreshes; }
+}  // namespace detail
 
 }  // namespace platform

@@ -565,6 +565,59 @@ TEST_F(LoopTest, RemoteControlPausesAndStopsAndAGoneOneStops) {
     EXPECT_TRUE(handle->Stopped());
 }
 
+// Counts what the controller asks of it.
+struct CountingRemote : IVoLoopRemoteControl {
+    bool pausing = true, stopping = false;
+    mutable int pausingAsked = 0, stoppingAsked = 0;
+    bool IsPausingLoop() const override {
+        ++pausingAsked;
+        return pausing;
+    }
+    bool IsStoppingLoop() const override {
+        ++stoppingAsked;
+        return stopping;
+    }
+};
+
+TEST_F(LoopTest, PausedLoopsWithHandlesAreNotAskedWhetherTheyStopAndTheOthersStepInOrder) {
+    std::vector<std::string> ran;
+    const auto body = [&ran](std::string name) {
+        return VoUpdateLoop([&ran, name] {
+            ran.push_back(name);
+            return VoYield::Continue();
+        });
+    };
+    auto kept = std::make_shared<CountingRemote>();
+    auto loose = std::make_shared<CountingRemote>();
+    controller.AddLoop(body("a"), "a");
+    auto keptCreator = controller.AddLoop(body("kept"), "kept");
+    VoLoopHandlePtr handle(keptCreator.CreateHandle());
+    keptCreator.Loop->SetRemoteControl(kept);
+    controller.AddLoop(body("b"), "b");
+    auto looseCreator = controller.AddLoop(body("loose"), "loose");
+    looseCreator.Loop->SetRemoteControl(loose);
+    controller.AddLoop(body("c"), "c");
+    for (int i = 0; i < 3; ++i) controller.StepLoops();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "a", "b", "c", "a", "b", "c"}));
+    // Each step asks the paused ones whether they pause; only the one without
+    // a handle is asked whether it stops, by the sweep.
+    EXPECT_EQ(kept->pausingAsked, 3);
+    EXPECT_EQ(kept->stoppingAsked, 0);
+    EXPECT_EQ(loose->stoppingAsked, 3);
+    // Stopped from outside: the one without a handle goes, the other waits in limbo.
+    kept->stopping = loose->stopping = true;
+    ran.clear();
+    controller.StepLoops();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(controller.Count(), 4);
+    EXPECT_TRUE(handle->Stopped());
+    kept->pausing = loose->pausing = false;
+    kept->stopping = false;
+    ran.clear();
+    controller.StepLoops();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "kept", "b", "c"}));
+}
+
 class Processor : public IVoCustomYieldInstructionProcessor {
 public:
     std::vector<std::string> seen;

@@ -16,6 +16,7 @@
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/PlayableStats.h"
 #include "platform/engine/Playables.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -181,6 +182,70 @@ TEST_F(AnimationTest, GraphsInGameTimeStepInTheFrameAndManualOnesDoNot) {
     World::Reset();
     EXPECT_EQ(PlayableGraph::LiveGraphCount(), 0);
     EXPECT_FALSE(a.IsValid());
+}
+
+namespace {
+// Logs its name when its graph is evaluated and runs a hook the first time.
+struct HookProbe : PlayableBehaviour {
+    HookProbe(std::string name, std::function<void()> hook) : name(std::move(name)), hook(std::move(hook)) {}
+    std::string name;
+    std::function<void()> hook;
+    void PrepareFrame(Playable, const FrameInfo&) override {
+        Log().push_back(name);
+        if (auto run = std::exchange(hook, nullptr)) run();
+    }
+};
+
+PlayableGraph HookedGraph(const std::string& name, const std::shared_ptr<Animator>& target,
+                          std::function<void()> hook = nullptr) {
+    PlayableGraph graph = PlayableGraph::Create(name);
+    Playable root = graph.CreateScriptPlayable(std::make_shared<HookProbe>(name, std::move(hook)));
+    graph.CreateAnimationOutput("o", target).SetSourcePlayable(root);
+    return graph;
+}
+}  // namespace
+
+TEST_F(AnimationTest, FrameStepVisitsOnlyPlayingGraphsInCreationOrder) {
+    auto target = SceneObject::Create("T", scene.get())->AddComponent<Animator>();
+    std::vector<PlayableGraph> stopped;
+    for (int i = 0; i < 40; ++i) stopped.push_back(HookedGraph("s" + std::to_string(i), target));
+    PlayableGraph c, d, e, manual, made;
+    // a, first in order, starts d, stops c, destroys e (which still plays
+    // this frame), makes a graph that waits for the next frame and turns the
+    // manual graph to game time, which also waits.
+    PlayableGraph a = HookedGraph("a", target, [&] {
+        d.Play();
+        c.Stop();
+        e.Destroy();
+        made = HookedGraph("new", target);
+        made.Play();
+        manual.SetTimeUpdateMode(DirectorUpdateMode::GameTime);
+    });
+    c = HookedGraph("c", target);
+    d = HookedGraph("d", target);
+    e = HookedGraph("e", target);
+    manual = HookedGraph("m", target);
+    manual.SetTimeUpdateMode(DirectorUpdateMode::Manual);
+    PlayableGraph z = HookedGraph("z", target);
+    for (PlayableGraph* graph : {&a, &c, &e, &manual, &z}) graph->Play();
+    const uint64_t before = detail::PlayableGraphStepVisits();
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a", "d", "e", "z"}));
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 4u);
+    EXPECT_FALSE(e.IsValid());
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"a", "d", "m", "z", "new"}));
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 9u);
+    // Stopped ones are never visited, however many there are.
+    for (PlayableGraph* graph : {&a, &d, &manual, &z, &made}) graph->Stop();
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 9u);
+    stopped[17].Play();
+    stopped[3].Play();
+    FrameDriver::RunFrame(0.125f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"s3", "s17"}));
+    EXPECT_EQ(detail::PlayableGraphStepVisits() - before, 11u);
 }
 
 TEST_F(AnimationTest, TimelinePlayerNotifiesInTheWrittenOrder) {

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "EngineTestSupport.h"
+#include "platform/engine/Lifecycle.h"
 
 namespace {
 
@@ -218,6 +219,49 @@ TEST_F(ComponentLifecycleTest, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_EQ(TakeJournal(), (Lines{"M.Awake", "M.OnEnable"}));
     moving->SetParent(inactive.get());
     EXPECT_EQ(TakeJournal(), (Lines{"M.OnDisable"}));
+}
+
+TEST_F(ComponentLifecycleTest, MovesThatKeepLivenessWalkNothingAndTheOthersKeepTheirOrder) {
+    auto live = SceneObject::Create("Live", scene.get());
+    auto other = SceneObject::Create("Other", scene.get());
+    auto parked = SceneObject::Create("Parked", scene.get());
+    parked->SetActive(false);
+    // A deep chain, each level with a component, as nested views are.
+    std::vector<std::shared_ptr<SceneObject>> chain{SceneObject::Create("C0", *live)};
+    for (int i = 1; i < 200; ++i) chain.push_back(SceneObject::Create("C" + std::to_string(i), *chain.back()));
+    Lines enabled;
+    Lines disabled;
+    for (int i : {0, 1, 150, 199}) {
+        enabled.push_back("C" + std::to_string(i) + ".OnEnable");
+        disabled.push_back("C" + std::to_string(i) + ".OnDisable");
+    }
+    for (int i : {0, 1, 150, 199}) Quiet(*chain[static_cast<size_t>(i)], "C" + std::to_string(i));
+    TakeJournal();
+    const auto refreshes = [] { return platform::detail::ComponentRefreshes(); };
+
+    uint64_t before = refreshes();
+    chain[1]->SetParent(other.get());
+    chain[1]->SetParent(chain[0].get());
+    EXPECT_EQ(refreshes() - before, 0u);
+    EXPECT_EQ(TakeJournal(), (Lines{}));
+
+    before = refreshes();
+    chain[0]->SetParent(parked.get());
+    EXPECT_EQ(TakeJournal(), disabled);
+    EXPECT_EQ(refreshes() - before, 4u);
+    // Flags and moves inside the parked tree change no liveness either.
+    before = refreshes();
+    chain[150]->SetActive(false);
+    chain[150]->SetActive(true);
+    chain[1]->SetParent(parked.get());
+    chain[1]->SetParent(chain[0].get());
+    EXPECT_EQ(refreshes() - before, 0u);
+    EXPECT_EQ(TakeJournal(), (Lines{}));
+
+    chain[0]->SetParent(live.get());
+    EXPECT_EQ(TakeJournal(), enabled);
+    chain[150]->SetActive(false);
+    EXPECT_EQ(TakeJournal(), (Lines{"C150.OnDisable", "C199.OnDisable"}));
 }
 
 TEST_F(ComponentLifecycleTest, TemplateObjectsNeverRunCallbacks) {

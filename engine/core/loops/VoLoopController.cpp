@@ -154,7 +154,9 @@ void VoLoopController::RemoveStoppedLoops() {
     _sweptStopEvents = events;
     for (VoLoopNode* node = _loops.Last(); node != nullptr;) {
         VoLoopNode* previous = node->ListPrev();
-        if (node->Stopped() && !node->HasHandle()) node->Dispose();
+        // A node with a handle stays whatever its remote control says: asked
+        // first, so that a parked view's loops cost no call into it here.
+        if (!node->HasHandle() && node->Stopped()) node->Dispose();
         node = previous;
     }
 }
