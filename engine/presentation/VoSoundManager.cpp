@@ -69,7 +69,7 @@ void VoSoundManager::DoAwake() {
 
 void VoSoundManager::Start() {
     if (_transform != nullptr) _transform->AddComponent<platform::AudioListener>();
-    SetVolume(MasterVolumeKey, IsMasterMuted() ? MutedVolume : DefaultMasterVolume);
+    SetVolume(MasterVolumeKey, _masterHeldSilent || IsMasterMuted() ? MutedVolume : DefaultMasterVolume);
     SetVolume(MusicVolumeKey, IsMusicMuted() ? MutedVolume : DefaultMusicVolume);
     SetVolume(SfxVolumeKey, IsSfxMuted() ? MutedVolume : DefaultSfxVolume);
 }
@@ -269,7 +269,14 @@ void VoSoundManager::Mute(const char* volumeKey, const char* muteKey, float unmu
     platform::Preferences::Save();
 }
 
-void VoSoundManager::MuteMaster(bool mute) { Mute(MasterVolumeKey, MasterMuteKey, DefaultMasterVolume, mute); }
+void VoSoundManager::MuteMaster(bool mute) {
+    Mute(MasterVolumeKey, MasterMuteKey, DefaultMasterVolume, mute);
+    if (_masterHeldSilent) SetVolume(MasterVolumeKey, MutedVolume);
+}
+void VoSoundManager::HoldMasterSilent(bool silent) {
+    _masterHeldSilent = silent;
+    SetVolume(MasterVolumeKey, silent || IsMasterMuted() ? MutedVolume : DefaultMasterVolume);
+}
 void VoSoundManager::MuteMusic(bool mute) { Mute(MusicVolumeKey, MusicMuteKey, DefaultMusicVolume, mute); }
 void VoSoundManager::MuteSfx(bool mute) { Mute(SfxVolumeKey, SfxMuteKey, DefaultSfxVolume, mute); }
 bool VoSoundManager::IsMasterMuted() { return IsOn(MasterMuteKey); }

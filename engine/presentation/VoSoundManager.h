@@ -77,6 +77,11 @@ public:
     const std::shared_ptr<platform::AudioMixer>& MainMixer() const noexcept { return _mainMixer; }
 
     void MuteMaster(bool mute);
+    // Silences the master while something plays over the game (an advert),
+    // storing nothing, so a run killed meanwhile starts with the player's own
+    // setting; false sets the master back by that stored setting.
+    void HoldMasterSilent(bool silent);
+    bool IsMasterHeldSilent() const noexcept { return _masterHeldSilent; }
     void MuteMusic(bool mute);
     void MuteSfx(bool mute);
     static bool IsMasterMuted();
@@ -179,5 +184,6 @@ private:
     std::optional<std::vector<std::shared_ptr<platform::AudioSource>>> _musicalHitSources;
     TempoSyncedFunction _callInTempo;
     bool _musicUpdateLoopIsActive = false;
+    bool _masterHeldSilent = false;
     platform::TimerHandle _beatTimer;
 };

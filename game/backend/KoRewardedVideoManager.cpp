@@ -136,10 +136,10 @@ void KoRewardedVideoManager::AdOpened() {
         return;
     }
     platform::Time::SetTimeScale(0.0f);
-    // The mute is a saved preference: a player who muted the game stays muted.
-    if (!_mutedForAd) _masterMutedBeforeAd = VoSoundManager::IsMasterMuted();
+    // Silenced, not muted: a stored mute would outlive a run killed during
+    // the ad, and nothing the player can reach unmutes the master.
     _mutedForAd = true;
-    VoSoundManager::Instance()->MuteMaster(true);
+    VoSoundManager::Instance()->HoldMasterSilent(true);
 }
 
 void KoRewardedVideoManager::AdClosed() {
@@ -150,7 +150,7 @@ void KoRewardedVideoManager::AdClosed() {
 
 void KoRewardedVideoManager::EndOpenedAd() {
     platform::Time::SetTimeScale(1.0f);
-    if (_mutedForAd) VoSoundManager::Instance()->MuteMaster(_masterMutedBeforeAd);
+    if (_mutedForAd) VoSoundManager::Instance()->HoldMasterSilent(false);
     _mutedForAd = false;
 }
 

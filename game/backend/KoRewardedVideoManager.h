@@ -90,9 +90,8 @@ private:
 
     bool _areAdsInitialized = false;
     int _subscription = 0;
-    // The player's own master mute, put back when the ad closes.
+    // The master is held silent for the ad that opened.
     bool _mutedForAd = false;
-    bool _masterMutedBeforeAd = false;
     // The ad shown last has been rewarded: a repeated report grants nothing.
     bool _adRewarded = false;
     // An ad was asked for and has not closed or failed yet.

@@ -1,6 +1,7 @@
 #include "game/meta/KoMapCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/app/VoApplication.h"
 #include "engine/core/base/VoAssert.h"
@@ -124,8 +125,10 @@ void KoMapCameraController::Update() {
         }
         const Vector3 d = _mouseOrigin - pointer;
         const platform::Rect pixels = _camera->GetPixelRect();
-        const float u = pixels.width > 0.0f ? d.x / pixels.width : 0.0f;
-        const float v = pixels.height > 0.0f ? d.y / pixels.height : 0.0f;
+        // A finger at no number (or at one infinite point twice) moves nothing on that
+        // axis: the limits let no number through, and the camera would stay there.
+        const float u = pixels.width > 0.0f && !std::isnan(d.x) ? d.x / pixels.width : 0.0f;
+        const float v = pixels.height > 0.0f && !std::isnan(d.y) ? d.y / pixels.height : 0.0f;
         _velocity = Vector3{k * u * _panSpeed * _camera->GetAspect(), 0.0f, k * v * _panSpeed / DepthFactor};
         _mouseOrigin = pointer;
     } else if (_isDragging) {
@@ -165,8 +168,9 @@ void KoMapCameraController::PinchZoom(bool allowMouse) {
     } else if (allowMouse) {
         a = input->MouseScrollWheel();
     }
-    // A perspective camera is never zoomed.
-    if (platform::Approximately(a, 0.0f) || !_camera->GetOrthographic()) return;
+    // A perspective camera is never zoomed, nor any by fingers at no number: a size
+    // of no number would pass the clamp and stay.
+    if (std::isnan(a) || platform::Approximately(a, 0.0f) || !_camera->GetOrthographic()) return;
     _camera->SetOrthographicSize(
         std::clamp(_camera->GetOrthographicSize() + a * _orthoZoomSpeed, _minOrthographicSize, _maxOrthographicSize));
 }

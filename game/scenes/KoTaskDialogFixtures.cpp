@@ -1,5 +1,6 @@
 #include "game/scenes/KoTaskDialogFixtures.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include "game/dialogs/KoTodoDialogView.h"
@@ -133,6 +134,14 @@ void BuildTodo(platform::Scene& scene) {
 
     static const char* tabs[] = {"RelicBook", "Todo", "News", "Posts", "Relics", "Friends"};
     for (std::size_t i = 0; i < 6; ++i) parts.TabToggles[i] = Button<VoToggle>(*root, std::string(tabs[i]) + "Tab");
+    // The page tabs switch as one group, and so do the relic book's sub-tabs:
+    // the tab of the page shown stays on, and a tap on another turns it off.
+    const auto group = [&root, &parts](const char* name, std::initializer_list<KoTodoDialogView::Tab> members) {
+        auto toggles = platform::SceneObject::Create(name, *root)->AddComponent<platform::ToggleGroup>();
+        for (KoTodoDialogView::Tab tab : members) parts.TabToggles[tab]->SetGroup(toggles);
+    };
+    group("PageTabs", {KoTodoDialogView::TodoTab, KoTodoDialogView::RelicBookTab, KoTodoDialogView::NewsTab});
+    group("RelicBookTabs", {KoTodoDialogView::PostsTab, KoTodoDialogView::RelicsTab, KoTodoDialogView::FriendsTab});
     parts.TabToggles[KoTodoDialogView::TodoTab]->SetIsOn(true);
     static const char* locked[] = {"RelicBook", "News", "Posts", "Relics", "Friends"};
     for (std::size_t i = 0; i < 5; ++i) parts.LockedButtons[i] = Button(*root, std::string(locked[i]) + "LockedButton");

@@ -6,7 +6,8 @@
 # boosters' use. Each run ends at its script's end, clean (no script fault, no
 # sanitizer report, the views the same as the rules at every rest); the moves,
 # hammers and shifters the script prints at each step are the ones the rules
-# allow.
+# allow. On the map, drags and pinches at no number leave the camera's place
+# and zoom.
 file(REMOVE_RECURSE "${WORK_DIR}")
 
 # A script that cannot be read is refused before any frame, with the
@@ -37,6 +38,24 @@ if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error"
   string(REGEX MATCHALL "quorv: frame [0-9]+: (push|pop|script)[^\n]*" steps "${output}")
   string(REPLACE ";" "\n" steps "${steps}")
   message(FATAL_ERROR "answers: exit ${result}\n${steps}")
+endif()
+
+# Fingers at no number on the map: the camera keeps its place and zoom, and
+# the drag after them moves it.
+execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/map" --input-script "${SCRIPTS}/MapNoNumbers.txt"
+                        --start-time 2026-03-01T09:10:00Z
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+string(REGEX MATCHALL "map camera at [^,]*" cameras "${output}")
+list(LENGTH cameras count)
+if(NOT result EQUAL 0 OR errors MATCHES "Sanitizer|runtime error" OR NOT count EQUAL 4 OR cameras MATCHES "nan")
+  message(FATAL_ERROR "map: exit ${result}\n${cameras}\n${errors}")
+endif()
+list(GET cameras 0 start)
+list(GET cameras 1 dragged)
+list(GET cameras 2 pinched)
+list(GET cameras 3 moved)
+if(NOT dragged STREQUAL start OR NOT pinched STREQUAL start OR moved STREQUAL start)
+  message(FATAL_ERROR "map: the camera moved at no number, or not after:\n${cameras}")
 endif()
 
 function(script_run what data script var)

@@ -221,6 +221,35 @@ TEST(VoValueBlockTest, TheEndOfASlabTakesASmallerBlockCutLater) {
     }).join();
 }
 
+// Every block cut so far from the slab being cut, freed on another thread,
+// leaves the slab to the cutting thread: later blocks go on in it, and it is
+// freed once the thread has left it and the last of them is gone, whether
+// that block goes before or after the thread leaves.
+TEST(VoValueBlockTest, TheSlabBeingCutOutlivesEveryBlockFreedBeforeTheThreadLeavesIt) {
+    constexpr std::size_t kCapacity = 96;
+    for (const bool lastGoesFirst : {false, true}) {
+        VoValueBlock* kept = nullptr;
+        std::thread([&] {
+            const VoDecodeSlabScope slabs;
+            std::vector<VoValueBlock*> blocks;
+            for (int i = 0; i < 8; ++i) blocks.push_back(VoValueBlock::Create(kCapacity));
+            const std::size_t step =
+                reinterpret_cast<const unsigned char*>(blocks[1]) - reinterpret_cast<const unsigned char*>(blocks[0]);
+            std::thread([&] {
+                for (VoValueBlock* block : blocks) block->Publish(0);
+            }).join();
+            VoValueBlock* next = VoValueBlock::Create(kCapacity);
+            EXPECT_EQ(reinterpret_cast<const unsigned char*>(next),
+                      reinterpret_cast<const unsigned char*>(blocks.back()) + step);
+            std::memset(next->Allocate(kCapacity, 8), 0x5A, kCapacity);
+            next->Publish(1);
+            kept = next;
+            if (lastGoesFirst) kept->Release();
+        }).join();
+        if (!lastGoesFirst) kept->Release();
+    }
+}
+
 // Fields that wait until a document names them.
 class WaitingPart : public VoDictionary<> {
 public:

@@ -335,6 +335,35 @@ TEST_F(SoundTest, MutesAreStoredAndKeptAcrossARestart) {
     EXPECT_EQ(platform::Preferences::GetInt("SFXMute"), 1);
 }
 
+// A master held silent (an advert over the game) is silent whatever the
+// player's setting, stores nothing, and comes back to that setting; a run
+// killed meanwhile starts by the stored setting alone.
+TEST_F(SoundTest, AMasterHeldSilentStoresNothing) {
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "sound on");
+        const float own = muted ? -80.0f : 0.0f;
+        auto manager = StartManager();
+        manager->MuteMaster(muted);
+        manager->HoldMasterSilent(true);
+        EXPECT_FLOAT_EQ(Parameter("MasterVolume"), -80.0f);
+        EXPECT_EQ(platform::Preferences::GetInt("MasterMute"), muted ? 1 : 0);
+        // A setting changed meanwhile is stored and heard once the hold ends.
+        manager->MuteMaster(!muted);
+        EXPECT_FLOAT_EQ(Parameter("MasterVolume"), -80.0f);
+        manager->MuteMaster(muted);
+        manager->HoldMasterSilent(false);
+        EXPECT_FLOAT_EQ(Parameter("MasterVolume"), own);
+
+        manager->HoldMasterSilent(true);
+        platform::World::Reset();
+        scene = platform::World::CreateScene("Main");
+        ProvideMixer();
+        StartManager();
+        EXPECT_FLOAT_EQ(Parameter("MasterVolume"), own);
+        VoSoundManager::Instance()->HoldMasterSilent(false);
+    }
+}
+
 TEST_F(SoundTest, OutputMixerGroupComponentRoutesSceneSources) {
     auto manager = StartManager();
     auto object = platform::SceneObject::Create("Ambience", scene.get());

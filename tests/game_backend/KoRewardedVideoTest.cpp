@@ -24,6 +24,7 @@
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "platform/ads/RewardedVideoAds.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Time.h"
 #include "platform/native/NativeLayer.h"
 #include "tests/game_backend/BackendTestWorld.h"
@@ -264,7 +265,7 @@ TEST_F(KoRewardedVideoTest, TimeStopsAndSoundIsMutedWhileTheAdPlays) {
     EXPECT_EQ(sdk().ShownPlacements(), std::vector<std::string>{"continue"});
     sdk().Open();
     EXPECT_EQ(platform::Time::GetTimeScale(), 0.0f);
-    EXPECT_TRUE(VoSoundManager::IsMasterMuted());
+    EXPECT_TRUE(VoSoundManager::Instance()->IsMasterHeldSilent());
     // Game time stands still: the state's waits do not end.
     Frames(20);
     EXPECT_EQ(machine->ActiveState(), video.get());
@@ -286,12 +287,32 @@ TEST_F(KoRewardedVideoTest, TimeStopsAndSoundIsMutedWhileTheAdPlays) {
     EXPECT_TRUE(VoSoundManager::IsMasterMuted());
 }
 
+// The ad silences the sound without storing it as the player's setting: a
+// run killed while the ad plays starts with the sound the player had (the
+// stored settings are what its restart reads), where a stored mute would
+// stay for good, the options offering no way to unmute the master.
+TEST_F(KoRewardedVideoTest, AKillWhileTheAdPlaysLeavesTheStoredSoundAsThePlayerSetIt) {
+    for (const bool mutedBefore : {false, true}) {
+        SCOPED_TRACE(mutedBefore ? "muted before the ad" : "sound on before the ad");
+        machine.reset();
+        VoSoundManager::Instance()->MuteMaster(mutedBefore);
+        Show(Data(Manager::ContinuePlacement, false));
+        sdk().Open();
+        EXPECT_EQ(platform::Time::GetTimeScale(), 0.0f);
+        EXPECT_TRUE(VoSoundManager::Instance()->IsMasterHeldSilent());
+        EXPECT_EQ(platform::Preferences::GetInt(VoSoundManager::MasterMuteKey, 0), mutedBefore ? 1 : 0);
+        sdk().Close();
+        EXPECT_FALSE(VoSoundManager::Instance()->IsMasterHeldSilent());
+        EXPECT_EQ(platform::Preferences::GetInt(VoSoundManager::MasterMuteKey, 0), mutedBefore ? 1 : 0);
+    }
+}
+
 // An "opened" that comes again after the ad closed or failed, or with no ad
 // asked for, is no ad playing: game time and sound go on.
 TEST_F(KoRewardedVideoTest, AnOpenedWithNoAdPlayingStopsNothing) {
     sdk().Open();
     EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
-    EXPECT_FALSE(VoSoundManager::IsMasterMuted());
+    EXPECT_FALSE(VoSoundManager::Instance()->IsMasterHeldSilent());
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failed" : "closed");
         machine.reset();
@@ -306,7 +327,7 @@ TEST_F(KoRewardedVideoTest, AnOpenedWithNoAdPlayingStopsNothing) {
         }
         sdk().Open();
         EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
-        EXPECT_FALSE(VoSoundManager::IsMasterMuted());
+        EXPECT_FALSE(VoSoundManager::Instance()->IsMasterHeldSilent());
         Frames(4);
         if (fails) {
             ASSERT_NE(errorDialog, nullptr);
@@ -410,6 +431,7 @@ TEST_F(KoRewardedVideoTest, AnAdThatFailsAfterItOpenedGivesBackTimeAndSound) {
         EXPECT_EQ(platform::Time::GetTimeScale(), 0.0f);
         sdk().FailShow("playback interrupted");
         EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
+        EXPECT_FALSE(VoSoundManager::Instance()->IsMasterHeldSilent());
         EXPECT_EQ(VoSoundManager::IsMasterMuted(), mutedBefore);
         Frames(4);
         ASSERT_NE(errorDialog, nullptr);
@@ -422,7 +444,7 @@ TEST_F(KoRewardedVideoTest, AnAdThatFailsAfterItOpenedGivesBackTimeAndSound) {
     VoSoundManager::Instance()->MuteMaster(false);
     sdk().FailShow("no fill");
     EXPECT_EQ(platform::Time::GetTimeScale(), 1.0f);
-    EXPECT_FALSE(VoSoundManager::IsMasterMuted());
+    EXPECT_FALSE(VoSoundManager::Instance()->IsMasterHeldSilent());
 }
 
 TEST_F(KoRewardedVideoTest, ClosedWithoutARewardOrBadDataReturnsNothing) {

@@ -263,6 +263,26 @@ TEST_F(KoTodoDialogTest, ALockedPageShowsTheLockedNotice) {
     }
 }
 
+TEST_F(KoTodoDialogTest, EachTabTapShowsItsPageAfterAnotherWasShown) {
+    Day({Task("a", 1, 1)});
+    SetUpMap();
+    Open();
+    // Tapped as the player goes back and forth: each tap shows its own page.
+    const std::pair<const char*, KoTodoDialogView::Tab> taps[] = {
+        {"RelicBookTab", KoTodoDialogView::RelicBookTab}, {"TodoTab", KoTodoDialogView::TodoTab},
+        {"RelicBookTab", KoTodoDialogView::RelicBookTab}, {"FriendsTab", KoTodoDialogView::FriendsTab},
+        {"PostsTab", KoTodoDialogView::PostsTab},         {"TodoTab", KoTodoDialogView::TodoTab},
+    };
+    for (const auto& [tab, page] : taps) {
+        SCOPED_TRACE(tab);
+        Click(tab);
+        Frames(1);
+        EXPECT_EQ(view->CurrentTab(), page);
+    }
+    EXPECT_TRUE(ActiveObject("TodoPage"));
+    EXPECT_FALSE(ActiveObject("RelicBookPage"));
+}
+
 TEST_F(KoTodoDialogTest, NewsOpensThePageFromTheSecondAdventure) {
     KoJournalContent::News({KoJournalContent::Post(KoJournalContent::PostType::ExternalLink)});
     Day({Task("a", 1, 1)});

@@ -1,6 +1,7 @@
 #include "KoMetaTestSupport.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/base/DateTime.h"
 #include "game/meta/KoMapCamera.h"
@@ -251,6 +252,58 @@ TEST_F(MapCameraTest, RegainingFocusStopsASlide) {
     Frame(std::nullopt);
     EXPECT_FALSE(controller->IsSliding());
     EXPECT_EQ(X(), x);
+}
+
+// A finger reported at no number (or at the same infinite point twice, whose
+// difference is none) moves the camera nowhere on that axis, and a pinch whose
+// distance is no number leaves the zoom: the map stays in place and zoomed, and
+// the next drag moves it as usual.
+TEST_F(MapCameraTest, PointersAtNoNumberLeaveThePositionAndZoom) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Odd {
+        const char* name;
+        platform::Vector3 at;
+        bool stays;  // an infinite point pushes to a limit first
+    };
+    for (const Odd& odd :
+         {Odd{"both", {nan, nan, 0}, true}, Odd{"x", {nan, 250, 0}, true}, Odd{"y", {500, nan, 0}, true},
+          Odd{"infinite x", {inf, 250, 0}, false}, Odd{"infinite y", {500, -inf, 0}, false}}) {
+        SCOPED_TRACE(odd.name);
+        cameraObject->SetLocalPosition({1.0f, 0.0f, 2.0f});
+        Frame(platform::Vector3{500, 250, 0});
+        Frame(odd.at);
+        Frame(odd.at);
+        Frame(platform::Vector3{500, 250, 0});
+        for (int i = 0; i < 200 && (controller->IsSliding() || controller->IsDragging()); ++i) Frame(std::nullopt);
+        const platform::Vector3 at = cameraObject->GetLocalPosition();
+        ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.z)) << at.x << " " << at.z;
+        if (odd.stays) {
+            EXPECT_EQ(at, (platform::Vector3{1.0f, 0.0f, 2.0f}));
+        }
+        const float before = X();
+        Frame(platform::Vector3{400, 250, 0});
+        Frame(platform::Vector3{500, 250, 0});  // 100 px left-to-right: camera moves left
+        EXPECT_NEAR(X(), before - 0.1f * 14.0f * 2.0f, 1e-4f);
+        Frame(std::nullopt);
+        for (int i = 0; i < 200 && controller->IsSliding(); ++i) Frame(std::nullopt);
+    }
+
+    const std::vector<std::vector<KoTouch>> pinches = {
+        {{{nan, 0}, {0, 0}}, {{100, 0}, {0, 0}}},
+        {{{0, 0}, {0, 0}}, {{100, nan}, {0, 0}}},
+        {{{inf, 0}, {inf, 0}}, {{100, 0}, {0, 0}}},
+    };
+    for (const std::vector<KoTouch>& touches : pinches) {
+        input->touches = touches;
+        RunFrames(1, 0.1f);
+        input->touches.clear();
+        RunFrames(1, 0.1f);
+        EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 6.0f);
+    }
+    Frame(platform::Vector3{500, 250, 0});
+    Frame(platform::Vector3{400, 250, 0});
+    EXPECT_TRUE(std::isfinite(X()));
 }
 
 TEST_F(MapCameraTest, ColliderLimitsUseTheEdgeHitsAndAMissBlocksOnlyItsDirection) {

@@ -355,7 +355,9 @@ void VoDictionaryBase::InsertBuiltField(const VoFieldBase& field, size_t positio
     }
     // Readers that find it built see its value.
     building._descriptor.store(descriptor.place, std::memory_order_release);
-    _pendingFields.fetch_sub(1, std::memory_order_acq_rel);
+    // Only one thread changes the count at a time (the build lock, or a
+    // decode or construction no other thread reaches): no locked operation.
+    _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) - 1, std::memory_order_release);
 }
 
 const VoFieldBase* VoDictionaryBase::FindDeclaredField(std::string_view key, size_t& position, bool& declared) const {

@@ -66,7 +66,11 @@ private:
     };
     using KeyIndex = std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>>;
 
-    void DropIndex() noexcept { delete _index.exchange(nullptr, std::memory_order_acq_rel); }
+    // Most tables never build one: a plain load spares them the locked exchange.
+    void DropIndex() noexcept {
+        if (_index.load(std::memory_order_acquire) != nullptr)
+            delete _index.exchange(nullptr, std::memory_order_acq_rel);
+    }
 
     VoChildren _entries;
     // Built by the first lookup that needs it; lookups of a shared record run

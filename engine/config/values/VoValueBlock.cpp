@@ -11,15 +11,22 @@ constexpr std::size_t kSlabBytes = 16384;
 constexpr std::size_t kLargestCut = 2048;
 constexpr std::size_t kStep = 16;
 
+// What the thread holds of a slab while it cuts from it: more than the
+// blocks a slab can take, so that blocks freed meanwhile (on any thread)
+// never free the slab.
+constexpr uint32_t kCuttingHold = 1u << 30;
+static_assert(kSlabBytes / kStep < kCuttingHold);
+
 // The head of a slab: one hold for each block cut from it that is not yet
-// freed, and one for the thread while it cuts from it.
+// freed, and the thread's while it cuts from it. The thread counts the
+// blocks it cuts on its own and hands them in when it leaves the slab.
 struct alignas(kStep) Slab {
-    std::atomic<uint32_t> holds{1};
+    std::atomic<uint32_t> holds{kCuttingHold};
 };
 static_assert(sizeof(Slab) == kStep);
 
-void ReleaseSlab(Slab* slab) noexcept {
-    if (slab->holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+void ReleaseSlab(Slab* slab, uint32_t holds = 1) noexcept {
+    if (slab->holds.fetch_sub(holds, std::memory_order_acq_rel) != holds) return;
     VO_VALUE_BLOCK_UNPOISON(slab + 1, kSlabBytes - sizeof(Slab));
     slab->~Slab();
     ::operator delete(static_cast<void*>(slab));
@@ -44,12 +51,12 @@ public:
             // The one with more room left stays beside the new one.
             Part& kept = current->_filling;
             if (kept.used < current->_spare.used) std::swap(kept, current->_spare);
-            if (kept.slab != nullptr) ReleaseSlab(kept.slab);
-            kept = {fresh, sizeof(Slab)};
+            Leave(kept);
+            kept = {fresh, sizeof(Slab), 0};
             part = &kept;
         }
         slab = part->slab;
-        slab->holds.fetch_add(1, std::memory_order_relaxed);
+        ++part->cuts;
         unsigned char* room = reinterpret_cast<unsigned char*>(slab) + part->used;
         part->used += bytes;
         return room;
@@ -63,13 +70,20 @@ private:
     struct Part {
         Slab* slab = nullptr;
         std::size_t used = kSlabBytes;
+        // The blocks cut from the slab so far.
+        uint32_t cuts = 0;
     };
+
+    // The thread's hold goes; the blocks it cut hold the slab instead.
+    static void Leave(const Part& part) noexcept {
+        if (part.slab != nullptr) ReleaseSlab(part.slab, kCuttingHold - part.cuts);
+    }
 
     ThreadSlab() noexcept = default;
     ~ThreadSlab() {
         Alive() = false;
-        if (_filling.slab != nullptr) ReleaseSlab(_filling.slab);
-        if (_spare.slab != nullptr) ReleaseSlab(_spare.slab);
+        Leave(_filling);
+        Leave(_spare);
     }
 
     static ThreadSlab* ThisThread() noexcept {
