@@ -467,9 +467,17 @@ void KoGameLogic::GetBestLaserTarget(const std::vector<VoPointInt3d>& targets, i
         into.assign(sequences->begin() + static_cast<std::ptrdiff_t>((*starts)[index]),
                     sequences->begin() + static_cast<std::ptrdiff_t>(end));
     };
+    // Whether a copy's hint is read hangs on the level's events alone: asked
+    // for the first copy, the answer holds for every target.
+    int hintUnread = -1;
     for (const VoPointInt3d& target : targets) {
         std::unique_ptr<KoGameLogic> copy = MakeCopyForAI();
-        MarkHintUnread(*copy);
+        if (hintUnread < 0) {
+            MarkHintUnread(*copy);
+            hintUnread = copy->_hintUnread ? 1 : 0;
+        } else {
+            copy->_hintUnread = hintUnread != 0;
+        }
         KoMoveResults* shot = copy->FireReelLaserAt(target);
         copy->_levelDefinition->ProcessMoveResults(shot, *copy);
         shot->Dispose();
