@@ -12,6 +12,7 @@
 #include "game/config/KoConsumable.h"
 #include "game/config/KoGameConfig.h"
 #include "game/dialogs/KoDialogFactory.h"
+#include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoStartPuzzleDialog.h"
 #include "game/dialogs/KoTodoDialogNeighbours.h"
 #include "game/meta/KoMapHudViews.h"
@@ -232,7 +233,8 @@ VoYieldInstruction* KoStateTodoDialog::DoProcessButtonClick(IVoButton* button) {
     }
     for (int locked = KoTodoDialogView::RelicBookLocked; locked <= KoTodoDialogView::FriendsLocked; ++locked) {
         if (button == view->LockedButton(static_cast<KoTodoDialogView::Locked>(locked))) {
-            return Push(KoDialogFactory::MakeBoostLockedDialog(), LockedJournalTabPressed, "locked-notice dialog");
+            return Push(KoDialogFactory::MakeBoostLockedDialog(), KoDialogOpenerTokens::LockedJournalTabPressed,
+                        "locked-notice dialog");
         }
     }
     if (StartsWith(name, "RelicCollected") || StartsWith(name, "FriendCollected")) {

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "game/dialogs/KoDialogState.h"
-#include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoTodoDialogView.h"
 #include "game/meta/KoStateMainMap.h"
 
@@ -46,9 +45,8 @@ public:
     static constexpr const KoSentinel* ShowStartPuzzleDialog = &_showStartPuzzleDialog;
     static constexpr const KoSentinel* StartPuzzleFromNewsOffer = &_startPuzzleFromNewsOffer;
     static constexpr const KoSentinel* NewsAuthOfferButtonPressed = &_newsAuthOfferButtonPressed;
-    // Data of the locked-notice and collectable-info dialogs; the locked
-    // notice knows a locked tab by the opener token it compares with.
-    static inline const KoSentinel* const& LockedJournalTabPressed = KoDialogOpenerTokens::LockedJournalTabPressed;
+    // Data of the collectable-info dialogs (a locked tab opens its notice with
+    // KoDialogOpenerTokens::LockedJournalTabPressed).
     static constexpr const KoSentinel* RelicInfoPressed = &_relicInfoPressed;
     static constexpr const KoSentinel* FriendInfoPressed = &_friendInfoPressed;
 

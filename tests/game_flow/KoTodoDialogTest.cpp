@@ -4,6 +4,7 @@
 // news offers, and how the hub's seams make and classify it.
 
 #include "game/config/KoConsumable.h"
+#include "game/dialogs/KoDialogTokens.h"
 #include "game/dialogs/KoEventDialogs.h"
 #include "game/dialogs/KoMapTaskDialogs.h"
 #include "game/dialogs/KoStateTodoDialog.h"
@@ -251,7 +252,7 @@ TEST_F(KoTodoDialogTest, ALockedPageShowsTheLockedNotice) {
         Frames(1);
         ASSERT_TRUE(RunUntilActive("Boost Locked"));
         ASSERT_EQ(dialogs->made.size(), before + 1);
-        EXPECT_TRUE(KoIsToken(dialogs->Last()->opened, Dialog::LockedJournalTabPressed));
+        EXPECT_TRUE(KoIsToken(dialogs->Last()->opened, KoDialogOpenerTokens::LockedJournalTabPressed));
         EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::TodoTab);
         dialogs->Last()->close = true;
         ASSERT_TRUE(RunUntilActive(Dialog::StateName));
@@ -300,7 +301,7 @@ TEST_F(KoTodoDialogTest, TheFirstAdventureHasNoNewsAndShowsTheLockedNotice) {
     SetUpMap();
     Open(KoStateMainMap::ShowNews());
     ASSERT_TRUE(RunUntilActive("Boost Locked"));
-    EXPECT_TRUE(KoIsToken(dialogs->Last()->opened, Dialog::LockedJournalTabPressed));
+    EXPECT_TRUE(KoIsToken(dialogs->Last()->opened, KoDialogOpenerTokens::LockedJournalTabPressed));
     EXPECT_EQ(view->CurrentTab(), KoTodoDialogView::TodoTab);
     EXPECT_FALSE(platform::World::Find("NewsLinkItem"));
 }
