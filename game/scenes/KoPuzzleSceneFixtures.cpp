@@ -304,6 +304,13 @@ public:
         if (KoGoalListAnimator* animator = list->Animator.Get())
             VoYieldInstruction::DisposeChain(animator->StartState(KoGoalListAnimator::AnimationState::Idle, 0.0f));
     }
+    void StartItemCompleted(int index) override {
+        KoGoalList* list = _view->GoalList();
+        KoGoalListItem* item = list != nullptr ? list->GetGoalItemAtIndex(index) : nullptr;
+        if (KoGoalListItemAnimator* animator = item != nullptr ? item->Animator.Get() : nullptr)
+            VoYieldInstruction::DisposeChain(
+                animator->StartState(KoGoalListItemAnimator::AnimationState::GoalItemCompleted, 0.0f));
+    }
     void PlayShownSound() override { VoSoundManager::Instance()->PlayClip(_view->DialogShownAudio(), 0.0f); }
     VoYieldRef<> PlayMainAnimation() override { return _view->PlayMainAnimation(); }
     void StopMainAnimation() override { _view->StopMainAnimation(); }

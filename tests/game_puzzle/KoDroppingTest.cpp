@@ -294,4 +294,34 @@ TEST_F(PieceDrop, MatchAtBottomCollectsAChestAndOtherwiseGivesNull) {
     EXPECT_EQ(refill.All<Created>().size(), 1u);
 }
 
+// Two orders filled in one cycle: the maker's blue gem is on its square
+// before the generator's order is filled, and the events that see the
+// generator's gem count the blue gem once, on the board.
+TEST_F(PieceDrop, AGemPlacedFromOneOrderIsNotCountedAgainWhileTheNextIsFilled) {
+    Load(Level(R"({
+        "GemMixTable": {
+            "Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}}]},
+            "Made": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
+            "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]}},
+        "EventTable": {
+            "Start": {"Conditions": [{"_type": "LevelStart", "_value": {}}]},
+            "TwoBlue": {"Conditions": [{"_type": "Population", "_value": {"Requirement": 2, "Comparator": "GreaterEqual",
+                            "Filter": {"RootNode": {"Operator": "Require",
+                                                    "LeftOperand": {"_type": "Tag", "_value": "Blue"}}}}}],
+                        "Payloads": [{"_type": "QueueGoal", "_value": {"GoalEventName": "TwoBlue"}}]}}})"));
+    ASSERT_EQ(logic->NextGoalEventName, "");
+    KoBoard& board = logic->Board();
+    Put(3, 2, Prototype::Maker)->GetTopmostPiece()->GemMixNames =
+        std::make_shared<const std::vector<std::string>>(1, "Made");
+    board.RemoveGemAt(3, 3, 0);
+    // Column 0 falls, so the generator orders for its top square in the same cycle.
+    board.RemoveGemAt(0, 7, 0);
+    Tree tree(logic->DropPieces());
+
+    ASSERT_EQ(board.GetGemAt(3, 3, 0)->GetTopmostPiece()->DebugIdentifier, "BlueNormal");
+    const KoGemFilter blue(KoGemFilter::Operator::Require, KoGemFilter::Operand::Of(Tag::Blue));
+    EXPECT_EQ(board.CountGemGroups(blue, false), 1);
+    EXPECT_EQ(logic->NextGoalEventName, "");
+}
+
 }  // namespace

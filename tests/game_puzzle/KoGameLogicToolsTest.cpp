@@ -101,6 +101,33 @@ TEST_F(ToolsTest, MultiHitHammerHitsOncePerNeededHitAndStopsAtARefusingPiece) {
     EXPECT_FALSE(bottom->HasTag(Tag::Hammered));
 }
 
+// A powerup destroyed outside a firing (a match reaching a rocket under
+// grass) leaves its projectile queued with its point under the match's
+// tree, which the caller has released. A multi-hit hammer whose square
+// gives no blows fires nothing: the projectile is not taken in.
+TEST_F(ToolsTest, MultiHitHammerWithoutBlowsFiresNoProjectileLeftFromOutsideAFiring) {
+    KoGameLogic::Settings settings;
+    settings.HammersFullyMatchMultiHit = true;
+    auto logic = Load(Level(), settings);
+    KoBoard& board = logic->Board();
+    Clear(board);
+    KoGemGroup* stone = Put(*logic, {2, 3, 0}, {Prototype::Stone});
+    stone->GetTopmostPiece()->ExtraHits = -1;
+    KoGemGroup* gem = Put(*logic, {5, 5, 0}, {Prototype::RedNormal});
+    KoGemGroup* rocket = Put(*logic, {0, 0, 0}, {Prototype::HBurst});
+    KoMoveResults* released = Destroyed::GetFromPool(0.0f, Destroyed::Reason::FullyMatched, {0, 0, 0},
+                                                     rocket->GetTopmostPiece(), rocket, nullptr);
+    board.AddBurstDirection(KoBoard::BurstDirection({KoGameLogic::BurstPoint({5, 5, 0}, 0.05f, released)}));
+    board.RemoveGemAt(0, 0, 0);
+    released->Dispose();
+
+    Tree root(logic->UseHammer({2, 3}));
+    EXPECT_EQ(board.GetGemAt(5, 5, 0), gem);
+    EXPECT_EQ(gem->GetPieceCount(), 1);
+    EXPECT_EQ(root.Count(), 0);
+    EXPECT_TRUE(board.GrabPendingBursts().empty());
+}
+
 TEST_F(ToolsTest, HammerLetsATileSpreadUnlessItSmashedAnObstacle) {
     struct Case {
         const char* name;

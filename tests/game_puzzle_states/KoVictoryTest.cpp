@@ -11,9 +11,12 @@
 #include "engine/core/app/VoPlayerManager.h"
 #include "engine/presentation/VoInput.h"
 #include "engine/presentation/VoInvisibleButton.h"
+#include "game/dialogs/KoGoalFlashDialog.h"
 #include "game/meta/KoGameEventUtil.h"
 #include "game/puzzle/states/KoPuzzleStateHelpers.h"
 #include "game/puzzle/states/KoStateVictoryConvertMoves.h"
+#include "game/puzzle/views/KoGoalList.h"
+#include "game/puzzle/views/KoGoalListItem.h"
 #include "game/puzzle/views/KoGoldCoinAnimator.h"
 #include "platform/engine/AudioLog.h"
 #include "platform/engine/Input.h"
@@ -204,6 +207,24 @@ TEST_F(KoVictoryTest, AWinBeforeTheFirstSpinRefundsNoLife) {
     turn->next = std::make_shared<KoStateVictoryCelebrationStart>();
     ASSERT_TRUE(RunUntilActive("ShowingGoalCompleted"));
     EXPECT_EQ(Player().GetLives(), lives);
+}
+
+TEST_F(KoVictoryTest, TheGoalFlashShowsTheMetGoalsAsCompleted) {
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    // The level's tutorial event: its unseen-variable condition is met, its tap is not.
+    Logic().GoalEventName = "FirstTap";
+    turn->next = std::make_shared<KoStateVictoryCelebrationStart>();
+    ASSERT_TRUE(RunUntilActive("ShowingGoalCompleted"));
+    KoGoalList* goals = VoSceneManager::FindSceneView<KoGoalFlashDialogVictory>()->GoalList();
+    ASSERT_NE(goals, nullptr);
+    ASSERT_EQ(goals->GetNumberOfGoalItems(), 2);
+    const auto look = [goals](int index) {
+        return goals->GetGoalItemAtIndex(index)->Animator->GetCurrentAnimationName();
+    };
+    // Once the dialog is up.
+    Frames(2);
+    EXPECT_EQ(look(0), "GoalItemCompleted");
+    EXPECT_NE(look(1), "GoalItemCompleted");
 }
 
 TEST_F(KoVictoryTest, TheNeighboursStartTheVictoryByItsId) {

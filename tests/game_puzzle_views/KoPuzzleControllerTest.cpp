@@ -15,6 +15,7 @@
 #include "game/backend/KoAnalytics.h"
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConfigTalkBubble.h"
+#include "game/meta/KoFlowNeighbours.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/views/KoGemView.h"
@@ -308,6 +309,16 @@ TEST_F(KoPuzzleControllerTest, ToolEntriesWithExtrasAtAnIntsEndsShowTheCountAtIt
     EXPECT_EQ(hud->_hammerCountLabel.Get()->GetText(), "2147483647");
     EXPECT_FALSE(hud->_shifterCountLabel.Get()->GetSceneObject()->GetActiveSelf());
     EXPECT_TRUE(hud->_shifterPlusIcon.Get()->GetActiveSelf());
+}
+
+// The switch into a puzzle kills the old controller's match controllers
+// through the flow's neighbours.
+TEST_F(KoPuzzleControllerTest, TheShippedFlowNeighboursKillTheMatchControllers) {
+    Queue({{0, false, false}});
+    ASSERT_TRUE(puzzle->IsRunningCustomAnimations());
+    KoShippedFlowNeighbours().KillAllMatchControllers(*puzzle);
+    EXPECT_FALSE(puzzle->IsRunningCustomAnimations());
+    EXPECT_TRUE(puzzle->MatchControllers().empty());
 }
 
 TEST_F(KoPuzzleControllerTest, KillingStopsTheLoopKeepsTheQueueAndALaterUpdateStartsAnew) {

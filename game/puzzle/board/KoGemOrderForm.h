@@ -7,6 +7,7 @@
 // to the attempt's arena, and the consumer of the orders attaches each
 // emission result to its own result tree.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/base/VoAssert.h"
@@ -42,6 +43,12 @@ public:
         }
         _gems.push_back(gem);
         _emissionResults.push_back(emissionResult);
+    }
+
+    // The gem of that square is on the board now: the form no longer holds
+    // it, so counts of the board and its orders see it once.
+    void ClearGem(std::size_t index) noexcept {
+        if (index < _gems.size()) _gems[index] = nullptr;
     }
 
     // Empty again, keeping the lists' capacity (a board reuses its forms).

@@ -674,6 +674,7 @@ void KoGameLogic::FillBoardWithInitialPieces() {
             KoGemGroup* gem = form.Gems()[i];
             if (gem != nullptr && gem->GetPieceCount() > 0) {
                 _board->InsertGemAt(gem, form.Positions()[i]);
+                form.ClearGem(i);
             } else {
                 ++missing;
             }

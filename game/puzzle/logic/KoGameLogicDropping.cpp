@@ -676,6 +676,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
                 const VoPointInt3d position = form.Positions()[j];
                 const VoPointInt3d origin = j < form.Origins().size() ? form.Origins()[j] : NoSquare;
                 board.InsertGemAt(gem, position);
+                form.ClearGem(j);
                 open.ReportRefill(position);
                 const float wait = tables.Wait(position);
                 const float fall =

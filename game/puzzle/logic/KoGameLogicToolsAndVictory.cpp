@@ -258,6 +258,10 @@ KoMoveResults* KoGameLogic::UseHammer(VoPointInt2d square) {
         }
     }
 
+    // As a firing of squares does: projectiles queued outside a firing hang
+    // under a tree their caller released, so a hammer that gives no blows
+    // takes none of them in.
+    _board->DropPendingBursts();
     KoMoveResults* fired = FirePowerup(hits);
     KoMoveResultsStateEntry* root = fired != nullptr ? fired->As<KoMoveResultsStateEntry>() : nullptr;
     if (!VoAssert::AssertIsNotNull(root, "The hammer's firing gives a state entry.")) {

@@ -60,6 +60,9 @@ public:
     virtual VoSceneView& View() = 0;
     // Rebuilds the dialog's own goal list and starts its Idle look.
     virtual void SetGoal(const KoGameEvent& goal) = 0;
+    // Starts the GoalItemCompleted look of the goal item at the index; none
+    // there is ignored.
+    virtual void StartItemCompleted(int /*index*/) {}
     virtual void PlayShownSound() = 0;
     // The main animation's wait; StopMainAnimation ends it.
     virtual VoYieldRef<> PlayMainAnimation() = 0;

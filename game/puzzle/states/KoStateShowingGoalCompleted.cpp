@@ -10,6 +10,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -43,6 +44,18 @@ VoYieldInstruction* KoStateShowingGoalCompleted::DoStart(const std::string& prev
     return VoYield::ContinueImmediately();
 }
 
+void KoStateShowingGoalCompleted::ShowMetGoalsCompleted() {
+    // The goal items' animators wake with the dialog: their looks start once it is active.
+    const KoGameLogic& logic = Logic();
+    KoGameEvent* goal = logic.LevelDefinition().GetNamedEvent(logic.GoalEventName);
+    if (goal == nullptr || !_goalFlash) return;
+    int index = 0;
+    for (const auto& condition : goal->GetConditionEnumerator()) {
+        if (condition != nullptr && condition->WasMet(&logic)) _goalFlash->StartItemCompleted(index);
+        ++index;
+    }
+}
+
 void KoStateShowingGoalCompleted::CleanUpReadyForCombo() {
     const KoBoard& board = Logic().Board();
     for (int x = 0; x < board.Dimensions().X; ++x) {
@@ -67,6 +80,7 @@ VoCoroutineSequence KoStateShowingGoalCompleted::RunMainAnimation(VoStateRef lif
     VoYieldRef<> shown = VoYield::ContinueImmediately();
     if (self->_goalFlash) {
         self->_goalFlash->View().Activate();
+        self->ShowMetGoalsCompleted();
         shown = shown + VoYieldRef<>(self->_goalFlash->View().StartInTransition());
     }
     if (rollup != nullptr) {

@@ -26,4 +26,6 @@ private:
     static VoCoroutineSequence RunMainAnimation(VoStateRef life);
     static VoCoroutineSequence CountUpGold(VoStateRef life);
     void CleanUpReadyForCombo();
+    // Starts the completed look of every goal item whose condition is met.
+    void ShowMetGoalsCompleted();
 };

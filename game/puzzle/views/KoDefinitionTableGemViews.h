@@ -45,7 +45,7 @@ public:
         VoDisplayTextInfoList infos;
         for (std::size_t i = 0; i < GemViews.size(); ++i) {
             if (GemViews[i] == nullptr) continue;
-            VoDisplayTextInfoList entry = GemViews[i]->GetDisplayTextInfo(*this, static_cast<int>(i));
+            VoDisplayTextInfoList entry = GemViews[i]->GetDisplayTextInfo(this, static_cast<int>(i));
             infos.insert(infos.end(), entry.begin(), entry.end());
         }
         return infos;
