@@ -9,6 +9,7 @@
 #include "engine/core/states/VoState.h"
 #include "engine/presentation/VoAdjustDragThresholdByDPI.h"
 #include "engine/presentation/VoLocalizationManager.h"
+#include "engine/presentation/VoSoundManager.h"
 #include "game/assets/KoDlcManager.h"
 #include "game/backend/KoBackEnd.h"
 #include "game/backend/KoBackgroundTask.h"
@@ -17,6 +18,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/meta/KoStateForcedUpdate.h"
+#include "game/puzzle/views/KoPuzzleController.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/Texture2D.h"
 
@@ -145,6 +147,18 @@ void KoShippedFlowNeighbours::UnloadAllBundles() { VoAssetBundleManager::Instanc
 void KoShippedFlowNeighbours::AutoUnloadAllBundles() { VoAssetBundleManager::Instance().AutoUnloadAllBundles(false); }
 
 void KoShippedFlowNeighbours::ClearObjectPools() { VoObjectPool<>::ClearAll(); }
+
+void KoShippedFlowNeighbours::UnloadSound() {
+    if (std::shared_ptr<VoSoundManager> sound = VoSoundManager::LiveInstance()) sound->Unload();
+}
+
+void KoShippedFlowNeighbours::ClearSoundFollowTransform() {
+    if (std::shared_ptr<VoSoundManager> sound = VoSoundManager::LiveInstance()) sound->SetFollowTransform(nullptr);
+}
+
+void KoShippedFlowNeighbours::KillAllMatchControllers(KoPuzzleController& controller) {
+    controller.KillAllMatchControllers();
+}
 
 void KoShippedFlowNeighbours::UnloadAllAssets() { VoAssetDatabase::UnloadAllAssets(); }
 

@@ -156,13 +156,13 @@ public:
     void UnloadAllBundles() override;
     void AutoUnloadAllBundles() override;
     void ClearObjectPools() override;
-    void UnloadSound() override {}
+    void UnloadSound() override;
     void UnloadAllAssets() override;
     void ResetCachedText() override;
     void ResetEventSystem() override;
     void CollectGarbage() override {}
-    void ClearSoundFollowTransform() override {}
-    void KillAllMatchControllers(KoPuzzleController&) override {}
+    void ClearSoundFollowTransform() override;
+    void KillAllMatchControllers(KoPuzzleController& controller) override;
     // The headless engine keeps no list of its textures.
     std::vector<std::shared_ptr<platform::EngineObject>> LoadedTextures() override { return {}; }
     void UnloadAsset(platform::EngineObject& asset) override;

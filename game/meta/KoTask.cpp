@@ -211,6 +211,13 @@ std::shared_ptr<KoTaskControllerView> KoTaskControllerView::Find() {
     return nullptr;
 }
 
+VoDisplayTextInfoList KoTaskControllerView::GetDisplayTextInfo() {
+    auto suggestion = std::make_shared<VoTextKeySuggestion>();
+    suggestion->SetTypePrefix("IntroSlide");
+    suggestion->UseParentPrefixAsKey = true;
+    return {CreateDisplayTextInfo(_introSlide, suggestion)};
+}
+
 void KoTaskControllerView::EnableMirelIdleAnimator(bool enable) {
     if (UseNewMirelRig) return;
     if (!VoAssert::IsNotNull(MirelAnimator.get(), "Mirel animator is null.")) return;

@@ -21,6 +21,7 @@
 #include "engine/core/reflection/VoEnumDescription.h"
 #include "engine/core/scenes/VoComponent.h"
 #include "engine/core/scenes/VoSceneView.h"
+#include "engine/presentation/VoLocalizedSceneView.h"
 #include "game/meta/KoCustomizableSkin.h"
 #include "platform/engine/SerializationCallbacks.h"
 #include "platform/engine/Sprite.h"
@@ -210,7 +211,7 @@ public:
 };
 
 // The root of an adventure's tasks in the map scene; owns its task manager.
-class KoTaskControllerView : public VoSceneView, public platform::ISerializationCallbackReceiver {
+class KoTaskControllerView : public VoLocalizedSceneView, public platform::ISerializationCallbackReceiver {
 public:
     KoTaskControllerView();
     ~KoTaskControllerView() override;
@@ -221,6 +222,9 @@ public:
     std::optional<std::string> IntroSlideText() const { return _introSlide.LocalizedText(); }
     void EnableMirelIdleAnimator(bool enable);
     KoTaskManager& TaskManager() noexcept { return *_taskManager; }
+
+    // The intro slide, keyed "IntroSlide" under the prefix the tooling gives the view.
+    VoDisplayTextInfoList GetDisplayTextInfo() override;
 
     void OnBeforeSerialize() override {}
     void OnAfterDeserialize() override { VoLocalizedAssetObject::UpgradeForWWL(_introSlide, _introSlideText); }

@@ -18,7 +18,9 @@
 #include "game/dialogs/KoWaitDialog.h"
 #include "game/meta/KoFlowNeighbours.h"
 #include "game/meta/KoMapHudViews.h"
+#include "game/meta/KoStateDownloadWall.h"
 #include "game/meta/KoStateMainMap.h"
+#include "game/meta/KoStateSplashScreen.h"
 #include "game/scenes/KoDialogFixtures.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneLoading.h"
@@ -152,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Logout", KoStateOptionsDialog::LogoutButtonPressed, "Log Out?", "Yes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The download wall's cancel token is a kind the dialog knows.
+TEST_F(KoDialogTest, ConfirmKnowsTheDownloadWallsCancelToken) {
+    KoOpenerState& opener = StartOpener();
+    opener.openData = KoStateDownloadWall::CancelDownloadObject;
+    opener.open = [] { return std::make_shared<KoStateConfirmDialog>(); };
+    Frames(10);
+    ASSERT_EQ(machine->ActiveState()->GetName(), "Quit Puzzle Dialog");
+    EXPECT_TRUE(assertions.empty()) << ::testing::PrintToString(assertions);
+}
+
 // Completed, active and not-started tasks: the dialog starts only one that
 // has not started and closes with the task once it is complete.
 TEST_F(KoDialogTest, WaitDialogClosesWithItsTaskOnceComplete) {
@@ -278,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Openers, KoDownloadFailedTest,
                                                       true, KoStateDownloadFailedDialog::RetryMapDownload},
                                            FailedCase{"WallPuzzle", KoDialogOpenerTokens::DownloadPuzzleFailedObject, 0,
                                                       1, true, KoStateDownloadFailedDialog::RetryPuzzleDownload},
-                                           FailedCase{"Splash", KoDialogOpenerTokens::AppSplashObject, 0, 0, false,
+                                           FailedCase{"Splash", KoStateSplashScreen::AppSplashObject, 0, 0, false,
                                                       KoStateDownloadFailedDialog::RetryMapDownload}),
                          [](const auto& info) { return std::string(info.param.name); });
 

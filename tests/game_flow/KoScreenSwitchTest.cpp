@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/base/VoGlobals.h"
+#include "engine/presentation/VoAudioClip.h"
+#include "engine/presentation/VoSoundManager.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoScreens.h"
 #include "game/meta/KoStateAppMain.h"
@@ -11,6 +13,7 @@
 #include "game/meta/KoStateSwitchGameScreen.h"
 #include "game/puzzle/KoPuzzleController.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
+#include "platform/engine/AudioClip.h"
 #include "tests/game_flow/KoGameFlowTestSupport.h"
 
 namespace {
@@ -295,6 +298,30 @@ TEST_F(KoScreenSwitchTest, SwitchToPuzzlePicksTheHardScreenOnlyForHardLevels) {
         Clean();
         KoSceneFixtures::Install();
     }
+}
+
+// The complete clean frees the sound manager's plays, and the switch into a
+// puzzle lets go of the map's follow transform.
+TEST_F(KoScreenSwitchTest, TheShippedNeighboursUnloadTheSoundAndClearItsFollowTransform) {
+    auto scene = platform::World::CreateScene("Main");
+    std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
+    platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    auto clip = std::make_shared<VoAudioClip>("click");
+    clip->AddSubClip(std::make_shared<platform::AudioClip>("click", 10.0f));
+    sound->PlayClip(clip);
+    ASSERT_FALSE(sound->ActiveClips().empty());
+    auto camera = platform::SceneObject::Create("Map Camera", scene.get());
+    camera->SetPosition({3.0f, 4.0f, -10.0f});
+    sound->SetFollowTransform(camera.get());
+    platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(sound->GetSceneObject()->GetPosition(), (platform::Vector3{3.0f, 4.0f, -10.0f}));
+
+    KoShippedFlowNeighbours shipped;
+    shipped.UnloadSound();
+    EXPECT_TRUE(sound->ActiveClips().empty());
+    shipped.ClearSoundFollowTransform();
+    platform::FrameDriver::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(sound->GetSceneObject()->GetPosition(), platform::Vector3::Zero());
 }
 
 TEST_F(KoScreenSwitchTest, MissingNextStateOrScreenAsserts) {

@@ -1,4 +1,6 @@
 #include "KoMetaTestSupport.h"
+#include "engine/core/reflection/VoTypeRegistry.h"
+#include "engine/presentation/VoTextKeySuggestion.h"
 
 using TaskState = KoTaskBase::TaskState;
 
@@ -318,6 +320,39 @@ TEST_F(KoMetaFixture, ListValidationNamesTheFailingTask) {
     std::string error;
     EXPECT_FALSE(list->EditorValidate(error));
     EXPECT_EQ(error, "Task list validation failed with the following error on task 1 of Day1: \nTask data is null.");
+}
+
+// Stands in for the translation tooling's info type, found by its name.
+class VoDisplayTextInfo : public IVoDisplayTextInfo {
+public:
+    VoDisplayTextInfo(IVoDisplayText* text, std::shared_ptr<IVoTextKeySuggestion> suggestion,
+                      VoLocalizedSceneView* owner)
+        : Text(text), Suggestion(std::move(suggestion)), Owner(owner) {}
+    IVoDisplayText* Text;
+    std::shared_ptr<IVoTextKeySuggestion> Suggestion;
+    VoLocalizedSceneView* Owner;
+};
+
+// The intro slide is reported to the tooling, keyed under the view's prefix.
+TEST_F(KoMetaFixture, TheIntroSlideReportsItsKeySuggestion) {
+    static const bool registered = [] {
+        VoTypeList types(VoModuleNames::EditorEngine, "Quorvalen.Engine.Editor");
+        types.Add<VoDisplayTextInfo, void>()
+            .Constructor<IVoDisplayText*, std::shared_ptr<IVoTextKeySuggestion>, VoLocalizedSceneView*>()
+            .Implements<IVoDisplayTextInfo>();
+        return true;
+    }();
+    (void)registered;
+    const VoDisplayTextInfoList infos = view->GetDisplayTextInfo();
+    ASSERT_EQ(infos.size(), 1u);
+    auto* info = dynamic_cast<VoDisplayTextInfo*>(infos[0].get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Text, &view->_introSlide);
+    EXPECT_EQ(info->Owner, view.get());
+    auto* key = dynamic_cast<VoTextKeySuggestion*>(info->Suggestion.get());
+    ASSERT_NE(key, nullptr);
+    key->SetParentPrefix("Forest Trail");
+    EXPECT_EQ(key->GetSuggestion(), std::optional<std::string>("IntroSlide.Forest.Trail"));
 }
 
 }  // namespace

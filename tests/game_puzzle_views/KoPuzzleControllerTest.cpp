@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/backend/KoAnalytics.h"
 #include "game/config/KoConfigHilightSlide.h"
 #include "game/config/KoConfigTalkBubble.h"
+#include "game/meta/KoFlowNeighbours.h"
 #include "game/puzzle/logic/KoGameLogic.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "game/puzzle/views/KoGemView.h"
@@ -297,6 +299,26 @@ TEST_F(KoPuzzleControllerTest, ToolEntriesShowTheRealCountPlusTheExtraOrHideItWh
         EXPECT_FALSE(tool->Get()->GetSceneObject()->GetActiveSelf());
     EXPECT_FALSE(hud->_hammerCountBacking.Get()->GetActiveSelf());
     EXPECT_FALSE(hud->_shifterPlusIcon.Get()->GetActiveSelf());
+}
+
+// A level file gives the extra unchecked: a count past an int's range shows
+// its end, with no overflow.
+TEST_F(KoPuzzleControllerTest, ToolEntriesWithExtrasAtAnIntsEndsShowTheCountAtItsEnd) {
+    Queue({{0, true, false, TrickType::Hammer, std::numeric_limits<int>::max()},
+           {1, true, false, TrickType::Shifter, std::numeric_limits<int>::min()}});
+    EXPECT_EQ(hud->_hammerCountLabel.Get()->GetText(), "2147483647");
+    EXPECT_FALSE(hud->_shifterCountLabel.Get()->GetSceneObject()->GetActiveSelf());
+    EXPECT_TRUE(hud->_shifterPlusIcon.Get()->GetActiveSelf());
+}
+
+// The switch into a puzzle kills the old controller's match controllers
+// through the flow's neighbours.
+TEST_F(KoPuzzleControllerTest, TheShippedFlowNeighboursKillTheMatchControllers) {
+    Queue({{0, false, false}});
+    ASSERT_TRUE(puzzle->IsRunningCustomAnimations());
+    KoShippedFlowNeighbours().KillAllMatchControllers(*puzzle);
+    EXPECT_FALSE(puzzle->IsRunningCustomAnimations());
+    EXPECT_TRUE(puzzle->MatchControllers().empty());
 }
 
 TEST_F(KoPuzzleControllerTest, KillingStopsTheLoopKeepsTheQueueAndALaterUpdateStartsAnew) {
