@@ -10,6 +10,7 @@
 #include "KoPuzzleStatesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
@@ -115,6 +116,50 @@ TEST_F(KoPostMoveActionsTest, TurnWithoutActionsGoesToTheGameOverCheck) {
     ClearTrace();
     Frames(1);
     ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 3)) << ActiveName();
+}
+
+// A frog hopping onto the gem above it: its shown look starts on its own
+// square, passes between the two squares and comes to rest on the new one;
+// its view then stands in the new square's group view.
+TEST_F(KoPostMoveActionsTest, HoppingFrogSlidesFromItsSquareToTheOneAbove) {
+    KoPuzzleSceneFixtures::InstallShippedPieceViews();
+    KoGemGroup* group = Model().GetGemAt(column, 3, 0);
+    KoGemPiece* frog = KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::GoldenFrog,
+                                                                 Logic().Arena(), false);
+    group->AddPiece(frog);
+    Board().AddGem(group, At(3));
+    KoGemPieceView* view = Board().GetViewForPosition(At(3))->GetViewForPiece(frog);
+    ASSERT_NE(view, nullptr);
+    platform::SceneObject* look = view->GetAnimator(frog->ExtraHits)->GetSceneObject();
+    const platform::Vector3 from = Board().GetAlignerForPoint(At(3));
+    const platform::Vector3 to = Board().GetAlignerForPoint(At(2));
+    const float hop = platform::Vector3::Distance(from, to);
+    ASSERT_GT(hop, 0.0f);
+
+    KoGameLogicTestAccess::OpenPostMovePass(Logic());
+    turn->next = std::make_shared<PostMove>();
+    auto waiting = [&] { return ActiveName() == KoStateWaitingForAction::StateName && !machine->HasPendingState(); };
+    std::vector<platform::Vector3> path;
+    for (int frame = 0; frame < 120 && !waiting(); ++frame) {
+        Frames(1);
+        path.push_back(look->GetPosition());
+    }
+    ASSERT_TRUE(waiting()) << ActiveName();
+    EXPECT_EQ(Model().GetGemAt(At(2))->GetTopmostPiece(), frog);
+    EXPECT_EQ(Board().GetViewForPosition(At(2))->GetViewForPiece(frog), view);
+    // Each point's distance from the old square and from the new one.
+    auto along = [&](platform::Vector3 at) {
+        return std::pair(platform::Vector3::Distance(at, from), platform::Vector3::Distance(at, to));
+    };
+    EXPECT_LT(along(path.front()).first, hop / 4) << "starts at " << path.front().y << ", its square at " << from.y;
+    EXPECT_LT(along(path.back()).second, 0.01f) << "ends at " << path.back().y << ", the new square at " << to.y;
+    int between = 0;
+    for (const platform::Vector3& at : path) {
+        const auto [fromOld, fromNew] = along(at);
+        EXPECT_NEAR(fromOld + fromNew, hop, 0.01f) << "off the way at " << at.x << "," << at.y;
+        if (fromOld > hop / 4 && fromNew > hop / 4) ++between;
+    }
+    EXPECT_GT(between, 0) << "never between the squares";
 }
 
 // Shots on the lava level, whose lava spreads over gems and strengthens:
