@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "KoPuzzleStatesTestSupport.h"
@@ -118,21 +119,25 @@ TEST_F(KoPostMoveActionsTest, TurnWithoutActionsGoesToTheGameOverCheck) {
     ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 3)) << ActiveName();
 }
 
-// A frog hopping onto the gem above it: its shown look starts on its own
-// square, passes between the two squares and comes to rest on the new one;
-// its view then stands in the new square's group view.
-TEST_F(KoPostMoveActionsTest, HoppingFrogSlidesFromItsSquareToTheOneAbove) {
+// A frog hopping onto the gem above it, and one hopping off the top row
+// (target row -1): its shown look starts on its own square, passes between
+// that square and its target and comes to rest on the target; the one that
+// landed stands in the new square's group view.
+class KoFrogHopTest : public KoPostMoveActionsTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(KoFrogHopTest, FrogSlidesFromItsSquareToItsTarget) {
+    const auto [fromRow, toRow] = GetParam();
     KoPuzzleSceneFixtures::InstallShippedPieceViews();
-    KoGemGroup* group = Model().GetGemAt(column, 3, 0);
-    KoGemPiece* frog = KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::GoldenFrog,
-                                                                 Logic().Arena(), false);
+    KoGemGroup* group = Model().GetGemAt(At(fromRow));
+    KoGemPiece* frog =
+        KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::GoldenFrog, Logic().Arena(), false);
     group->AddPiece(frog);
-    Board().AddGem(group, At(3));
-    KoGemPieceView* view = Board().GetViewForPosition(At(3))->GetViewForPiece(frog);
+    Board().AddGem(group, At(fromRow));
+    KoGemPieceView* view = Board().GetViewForPosition(At(fromRow))->GetViewForPiece(frog);
     ASSERT_NE(view, nullptr);
     platform::SceneObject* look = view->GetAnimator(frog->ExtraHits)->GetSceneObject();
-    const platform::Vector3 from = Board().GetAlignerForPoint(At(3));
-    const platform::Vector3 to = Board().GetAlignerForPoint(At(2));
+    const platform::Vector3 from = Board().GetAlignerForPoint(At(fromRow));
+    const platform::Vector3 to = Board().GetAlignerForPoint(At(toRow));
     const float hop = platform::Vector3::Distance(from, to);
     ASSERT_GT(hop, 0.0f);
 
@@ -145,14 +150,18 @@ TEST_F(KoPostMoveActionsTest, HoppingFrogSlidesFromItsSquareToTheOneAbove) {
         path.push_back(look->GetPosition());
     }
     ASSERT_TRUE(waiting()) << ActiveName();
-    EXPECT_EQ(Model().GetGemAt(At(2))->GetTopmostPiece(), frog);
-    EXPECT_EQ(Board().GetViewForPosition(At(2))->GetViewForPiece(frog), view);
-    // Each point's distance from the old square and from the new one.
+    if (toRow >= 0) {
+        EXPECT_EQ(Model().GetGemAt(At(toRow))->GetTopmostPiece(), frog);
+        EXPECT_EQ(Board().GetViewForPosition(At(toRow))->GetViewForPiece(frog), view);
+    } else {
+        EXPECT_NE(Model().GetGemAt(At(fromRow))->GetTopmostPiece(), frog);
+    }
+    // Each point's distance from the frog's square and from its target.
     auto along = [&](platform::Vector3 at) {
         return std::pair(platform::Vector3::Distance(at, from), platform::Vector3::Distance(at, to));
     };
     EXPECT_LT(along(path.front()).first, hop / 4) << "starts at " << path.front().y << ", its square at " << from.y;
-    EXPECT_LT(along(path.back()).second, 0.01f) << "ends at " << path.back().y << ", the new square at " << to.y;
+    EXPECT_LT(along(path.back()).second, 0.01f) << "ends at " << path.back().y << ", the target at " << to.y;
     int between = 0;
     for (const platform::Vector3& at : path) {
         const auto [fromOld, fromNew] = along(at);
@@ -161,6 +170,8 @@ TEST_F(KoPostMoveActionsTest, HoppingFrogSlidesFromItsSquareToTheOneAbove) {
     }
     EXPECT_GT(between, 0) << "never between the squares";
 }
+
+INSTANTIATE_TEST_SUITE_P(UpAndAway, KoFrogHopTest, ::testing::Values(std::pair(3, 2), std::pair(0, -1)));
 
 // Shots on the lava level, whose lava spreads over gems and strengthens:
 // once the turn is back in the waiting state, a covered gem's view is gone,

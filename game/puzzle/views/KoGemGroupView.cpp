@@ -211,8 +211,7 @@ void KoGemGroupView::AttachPiecesFromGroupView(KoGemGroupView& sourceView) {
     if (&sourceView == this) return;
     if (!sourceView._pieceViews.empty()) {
         platform::SceneObject* parent = ParentForIndex(GetNumberOfPieces());
-        if (KoGemPieceView* first = sourceView._pieceViews.front().Get())
-            first->GetSceneObject()->SetParent(parent);
+        if (KoGemPieceView* first = sourceView._pieceViews.front().Get()) first->GetSceneObject()->SetParent(parent);
         _pieces.insert(_pieces.end(), sourceView._pieces.begin(), sourceView._pieces.end());
         _pieceViews.insert(_pieceViews.end(), sourceView._pieceViews.begin(), sourceView._pieceViews.end());
         sourceView._pieces.clear();
