@@ -5,11 +5,13 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "KoPuzzleStatesTestSupport.h"
 #include "engine/core/base/VoRandomGenerator.h"
 #include "game/puzzle/board/KoBoard.h"
+#include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGem.h"
 #include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/states/KoStateCheckingGameOver.h"
@@ -116,6 +118,60 @@ TEST_F(KoPostMoveActionsTest, TurnWithoutActionsGoesToTheGameOverCheck) {
     Frames(1);
     ASSERT_TRUE(RunUntilActive(KoStateWaitingForAction::StateName, 3)) << ActiveName();
 }
+
+// A frog hopping onto the gem above it, and one hopping off the top row
+// (target row -1): its shown look starts on its own square, passes between
+// that square and its target and comes to rest on the target; the one that
+// landed stands in the new square's group view.
+class KoFrogHopTest : public KoPostMoveActionsTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(KoFrogHopTest, FrogSlidesFromItsSquareToItsTarget) {
+    const auto [fromRow, toRow] = GetParam();
+    KoPuzzleSceneFixtures::InstallShippedPieceViews();
+    KoGemGroup* group = Model().GetGemAt(At(fromRow));
+    KoGemPiece* frog =
+        KoDefinitionTableGems::Instance().MakeGem(KoDefinitionTableGems::Prototype::GoldenFrog, Logic().Arena(), false);
+    group->AddPiece(frog);
+    Board().AddGem(group, At(fromRow));
+    KoGemPieceView* view = Board().GetViewForPosition(At(fromRow))->GetViewForPiece(frog);
+    ASSERT_NE(view, nullptr);
+    platform::SceneObject* look = view->GetAnimator(frog->ExtraHits)->GetSceneObject();
+    const platform::Vector3 from = Board().GetAlignerForPoint(At(fromRow));
+    const platform::Vector3 to = Board().GetAlignerForPoint(At(toRow));
+    const float hop = platform::Vector3::Distance(from, to);
+    ASSERT_GT(hop, 0.0f);
+
+    KoGameLogicTestAccess::OpenPostMovePass(Logic());
+    turn->next = std::make_shared<PostMove>();
+    auto waiting = [&] { return ActiveName() == KoStateWaitingForAction::StateName && !machine->HasPendingState(); };
+    std::vector<platform::Vector3> path;
+    for (int frame = 0; frame < 120 && !waiting(); ++frame) {
+        Frames(1);
+        path.push_back(look->GetPosition());
+    }
+    ASSERT_TRUE(waiting()) << ActiveName();
+    if (toRow >= 0) {
+        EXPECT_EQ(Model().GetGemAt(At(toRow))->GetTopmostPiece(), frog);
+        EXPECT_EQ(Board().GetViewForPosition(At(toRow))->GetViewForPiece(frog), view);
+    } else {
+        EXPECT_NE(Model().GetGemAt(At(fromRow))->GetTopmostPiece(), frog);
+    }
+    // Each point's distance from the frog's square and from its target.
+    auto along = [&](platform::Vector3 at) {
+        return std::pair(platform::Vector3::Distance(at, from), platform::Vector3::Distance(at, to));
+    };
+    EXPECT_LT(along(path.front()).first, hop / 4) << "starts at " << path.front().y << ", its square at " << from.y;
+    EXPECT_LT(along(path.back()).second, 0.01f) << "ends at " << path.back().y << ", the target at " << to.y;
+    int between = 0;
+    for (const platform::Vector3& at : path) {
+        const auto [fromOld, fromNew] = along(at);
+        EXPECT_NEAR(fromOld + fromNew, hop, 0.01f) << "off the way at " << at.x << "," << at.y;
+        if (fromOld > hop / 4 && fromNew > hop / 4) ++between;
+    }
+    EXPECT_GT(between, 0) << "never between the squares";
+}
+
+INSTANTIATE_TEST_SUITE_P(UpAndAway, KoFrogHopTest, ::testing::Values(std::pair(3, 2), std::pair(0, -1)));
 
 // Shots on the lava level, whose lava spreads over gems and strengthens:
 // once the turn is back in the waiting state, a covered gem's view is gone,

@@ -37,6 +37,15 @@
 #include "platform/engine/EventSystem.h"
 #include "tests/game_flow/KoGameFlowTestSupport.h"
 
+struct KoGameLogicTestAccess {
+    // Sets what a level file would: the moves at the start of the conversion.
+    static void SetMovesRemaining(KoGameLogic& logic, int moves) { logic._movesRemaining = moves; }
+    // The turn's post-move pass still to run, as a move leaves it.
+    static void OpenPostMovePass(KoGameLogic& logic) {
+        logic._hasAccumulatedPostMatchActions = logic._hasDonePostMatchActions = false;
+    }
+};
+
 // A turn state with the base's handling only; it records what reached it
 // and switches to `next` when told.
 class KoTestTurnState final : public KoStatePuzzleBase {

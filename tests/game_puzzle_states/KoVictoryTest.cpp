@@ -23,11 +23,6 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 
-// Sets what a level file would: the moves at the start of the conversion.
-struct KoGameLogicTestAccess {
-    static void SetMovesRemaining(KoGameLogic& logic, int moves) { logic._movesRemaining = moves; }
-};
-
 namespace {
 
 using RollupState = KoRollupAnimator::AnimationState;

@@ -196,10 +196,12 @@ void KoGemGroupView::AttachPieceView(KoGemPieceView* view, const KoGemPiece* pie
                           this) ||
         view == nullptr)
         return;
+    // Moved views keep where they stand on screen: a caller that moves one
+    // between groups slides it from there.
     platform::SceneObject* parent = ParentForIndex(pieceIndex);
     if (KoGemPieceView* below = GetViewForPieceIndex(pieceIndex))
-        below->GetSceneObject()->SetParent(view->ChildRoot.Get(), false);
-    view->GetSceneObject()->SetParent(parent, false);
+        below->GetSceneObject()->SetParent(view->ChildRoot.Get());
+    view->GetSceneObject()->SetParent(parent);
     _pieceViews.insert(_pieceViews.begin() + pieceIndex, RefTo(view));
     _pieces.insert(_pieces.begin() + pieceIndex, piece);
     Refresh();
@@ -209,8 +211,7 @@ void KoGemGroupView::AttachPiecesFromGroupView(KoGemGroupView& sourceView) {
     if (&sourceView == this) return;
     if (!sourceView._pieceViews.empty()) {
         platform::SceneObject* parent = ParentForIndex(GetNumberOfPieces());
-        if (KoGemPieceView* first = sourceView._pieceViews.front().Get())
-            first->GetSceneObject()->SetParent(parent, false);
+        if (KoGemPieceView* first = sourceView._pieceViews.front().Get()) first->GetSceneObject()->SetParent(parent);
         _pieces.insert(_pieces.end(), sourceView._pieces.begin(), sourceView._pieces.end());
         _pieceViews.insert(_pieceViews.end(), sourceView._pieceViews.begin(), sourceView._pieceViews.end());
         sourceView._pieces.clear();
@@ -239,7 +240,7 @@ KoGemPieceView* KoGemGroupView::Unlink(int index, bool keepScale) {
     if (KoGemPieceView* below = GetViewForPieceIndex(index + 1)) {
         platform::SceneObject* object = below->GetSceneObject();
         const platform::Vector3 scale = object->GetLocalScale();
-        object->SetParent(parent, false);
+        object->SetParent(parent);
         if (keepScale) object->SetLocalScale(scale);
     }
     _pieceViews.erase(_pieceViews.begin() + index);
