@@ -128,10 +128,10 @@ void ComparePiece(const std::string& where, int index, const KoGemPiece& piece, 
         }
     if (!settled) return;
     if (const platform::Image* meter = view.ProgressMeter.Get()) {
-        // A meter holds a fill between empty and full.
-        const float wanted = std::clamp(
-            static_cast<float>(piece.MaxExtraHits - piece.ExtraHits) / static_cast<float>(piece.MaxExtraHits + 1), 0.0f,
-            1.0f);
+        // A meter holds a fill between empty and full; counted in double, as
+        // a hit count can be any int a level file gives.
+        const double most = piece.MaxExtraHits;
+        const float wanted = std::clamp(static_cast<float>((most - piece.ExtraHits) / (most + 1.0)), 0.0f, 1.0f);
         if (std::abs(meter->GetFillAmount() - wanted) > kFillTolerance)
             out.push_back(at + ": its progress meter shows " + std::to_string(meter->GetFillAmount()) + ", the piece " +
                           std::to_string(wanted) + " (" + std::to_string(piece.ExtraHits) + " of " +

@@ -21,4 +21,10 @@ public:
         VoValue::DisableSync();
         return *this;
     }
+
+protected:
+    // A flag read from a file or a downloaded copy is made as SetCompleted
+    // makes one: the merge rule is not written, so it is given here.
+    std::shared_ptr<VoValue> CreateChildForNode(const std::string& key, const boost::json::value& node,
+                                                VoValueSource source) override;
 };

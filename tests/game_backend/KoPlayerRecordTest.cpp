@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/config/appconfig/VoAppConfig.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/files/VoSingletonClientConfigFile.h"
 #include "engine/config/values/VoGeneratedValueFactory.h"
 #include "engine/config/values/VoJson.h"
@@ -171,6 +172,31 @@ TEST_F(KoPlayerRecordTest, ADownloadedCopyMergesByEachFieldsRule) {
     EXPECT_EQ(data.EventState->GetValue("summer")->Status->Value(), KoPlayerData::KoEventState::KoEventStatus::Expired);
     EXPECT_EQ(data.Lives->Value(), 2);
     EXPECT_EQ(data.PuzzleMode->Value(), "Test");
+}
+
+// A flag read back from the saved file, or first met in a downloaded copy,
+// merges as one just set does: a later copy that holds it false leaves it set.
+TEST_F(KoPlayerRecordTest, MilestonesReadFromAFileOrACopyStaySetThroughAMerge) {
+    KoPlayerData& saved = *KoPlayerManager::Data();
+    saved.PurchasedOneTimeIAPs->SetCompleted("starter_pack");
+    ASSERT_TRUE(KoPlayerManager::CurrentPlayer().SaveIfDirty());
+
+    VoConfigLayerLoader::ClearJsonNodeCacheForTests();
+    KoPlayerData data(saved.PlayerId());
+    data.LoadCombined(VoValidationMode::Fix, false);
+    ASSERT_TRUE(data.PurchasedOneTimeIAPs->IsCompleted("starter_pack"));
+    data.Decode(KoParse(R"({"PurchasedOneTimeIAPs": {"starter_pack": false, "gem_chest": true}})"),
+                VoValueSource::Downloaded);
+    EXPECT_TRUE(data.PurchasedOneTimeIAPs->IsCompleted("starter_pack"));
+    ASSERT_TRUE(data.PurchasedOneTimeIAPs->IsCompleted("gem_chest"));
+    data.Decode(KoParse(R"({"PurchasedOneTimeIAPs": {"gem_chest": false}})"), VoValueSource::Downloaded);
+    EXPECT_TRUE(data.PurchasedOneTimeIAPs->IsCompleted("gem_chest"));
+    for (const std::string flag : {"starter_pack", "gem_chest"}) {
+        const VoBool* value = data.PurchasedOneTimeIAPs->GetValue(flag);
+        ASSERT_NE(value, nullptr) << flag;
+        EXPECT_EQ(value->MergeRule(), VoMergeRule::Max) << flag;
+        EXPECT_EQ(value->Checks(), VoValidityChecks::Default) << flag;
+    }
 }
 
 TEST_F(KoPlayerRecordTest, InstallDateKeepsTheEarliestRealDate) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +299,16 @@ TEST_F(KoPuzzleControllerTest, ToolEntriesShowTheRealCountPlusTheExtraOrHideItWh
         EXPECT_FALSE(tool->Get()->GetSceneObject()->GetActiveSelf());
     EXPECT_FALSE(hud->_hammerCountBacking.Get()->GetActiveSelf());
     EXPECT_FALSE(hud->_shifterPlusIcon.Get()->GetActiveSelf());
+}
+
+// A level file gives the extra unchecked: a count past an int's range shows
+// its end, with no overflow.
+TEST_F(KoPuzzleControllerTest, ToolEntriesWithExtrasAtAnIntsEndsShowTheCountAtItsEnd) {
+    Queue({{0, true, false, TrickType::Hammer, std::numeric_limits<int>::max()},
+           {1, true, false, TrickType::Shifter, std::numeric_limits<int>::min()}});
+    EXPECT_EQ(hud->_hammerCountLabel.Get()->GetText(), "2147483647");
+    EXPECT_FALSE(hud->_shifterCountLabel.Get()->GetSceneObject()->GetActiveSelf());
+    EXPECT_TRUE(hud->_shifterPlusIcon.Get()->GetActiveSelf());
 }
 
 // The switch into a puzzle kills the old controller's match controllers

@@ -1,6 +1,8 @@
 #include "game/puzzle/views/KoPuzzleController.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "engine/core/base/VoAssert.h"
@@ -69,6 +71,13 @@ void PresentCreated(KoBoardView& view, const KoMoveResultsGemPieceCreated& creat
         VoYieldInstruction::DisposeChain(pieceView->StartStateForAllAnimators(PieceState::Presenting, 0.0f).Get());
         pieceView->QueueStateForAllAnimators(PieceState::IdleBoard);
     }
+}
+
+// A tool count with a level's display extra, which the level file gives
+// unchecked: a sum past an int's range shows its end.
+int CountWithExtra(int count, int extra) {
+    const int64_t sum = static_cast<int64_t>(count) + extra;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -294,13 +303,15 @@ VoYieldInstruction* KoPuzzleController::StartCustomAnimationHead() {
     switch (_animationTrickTypes.front()) {
         case TrickType::Hammer:
             if (hud != nullptr)
-                hud->SetHammerValue(player.GetPowerupTotal(ConsumableType::Hammer) + _animationTrickExtras.front(),
-                                    infiniteHammers);
+                hud->SetHammerValue(
+                    CountWithExtra(player.GetPowerupTotal(ConsumableType::Hammer), _animationTrickExtras.front()),
+                    infiniteHammers);
             break;
         case TrickType::Shifter:
             if (hud != nullptr)
-                hud->SetShifterValue(player.GetPowerupTotal(ConsumableType::Shifter) + _animationTrickExtras.front(),
-                                     infiniteShifters);
+                hud->SetShifterValue(
+                    CountWithExtra(player.GetPowerupTotal(ConsumableType::Shifter), _animationTrickExtras.front()),
+                    infiniteShifters);
             break;
         default: break;
     }
