@@ -22,7 +22,11 @@ bool VoDisplayTextKeys::IsInt(const Text& text) {
     auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     while (!view.empty() && isBlank(view.front())) view.remove_prefix(1);
     while (!view.empty() && isBlank(view.back())) view.remove_suffix(1);
-    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+    // One sign at most: from_chars takes a minus but not a plus.
+    if (!view.empty() && view.front() == '+') {
+        view.remove_prefix(1);
+        if (!view.empty() && view.front() == '-') return false;
+    }
     if (view.empty() || view.front() == '+') return false;
     int32_t value = 0;
     const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);

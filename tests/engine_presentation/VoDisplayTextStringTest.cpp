@@ -99,7 +99,7 @@ TEST(DisplayTextKeysTest, TempKeysIntsAndFieldKeys) {
         EXPECT_TRUE(VoDisplayTextKeys::IsTempKey(std::string(key))) << key;
     }
     EXPECT_TRUE(VoDisplayTextKeys::IsTempKey(std::nullopt));
-    for (const char* key : {"tf-0123456789abcdef", "Shop.Title", "2147483648", "4 2", "++1", "-"}) {
+    for (const char* key : {"tf-0123456789abcdef", "Shop.Title", "2147483648", "4 2", "++1", "+-1", "-"}) {
         EXPECT_FALSE(VoDisplayTextKeys::IsTempKey(std::string(key))) << key;
     }
     const std::string fieldKey = VoDisplayTextKeys::GenerateFieldKey();

@@ -276,6 +276,13 @@ TEST_F(ButtonsTest, InvisibleAndColliderButtonsFollowTheirOwnFlag) {
     EXPECT_TRUE(Handled().empty());
     EXPECT_EQ(platform::AudioLog::GetStartedClips(), (std::vector<std::string>{"tap", "tap"}));
     EXPECT_EQ(view->Buttons().size(), 1u);
+
+    // A button this view does not list loses its input manager all the same.
+    auto other = SceneObject::Create("Other", *root)->AddComponent<VoInvisibleButton>();
+    state->RegisterButton(other.get());
+    view->DeregisterButton(other.get());
+    EXPECT_FALSE(other->GetInputManager());
+    EXPECT_EQ(view->Buttons().size(), 1u);
 }
 
 TEST_F(ButtonsTest, ViewWithoutButtonsAndDoubleRegistration) {

@@ -90,8 +90,8 @@ void VoSceneView::DeregisterButton(IVoButton* button) {
     if (!_buttons || button == nullptr) return;
     auto found = std::find_if(_buttons->begin(), _buttons->end(),
                               [button](const std::shared_ptr<IVoButton>& listed) { return listed.get() == button; });
-    if (found == _buttons->end()) return;
-    _buttons->erase(found);
+    if (found != _buttons->end()) _buttons->erase(found);
+    // Its events stop here whether or not this view listed it.
     button->SetInputManager({});
 }
 

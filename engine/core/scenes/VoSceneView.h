@@ -44,7 +44,8 @@ public:
     void SetTransitionsOut();
 
     void RegisterButton(const std::shared_ptr<IVoButton>& button);
-    // Drops the button and clears its input manager; nothing for one not listed.
+    // Drops the button, when listed, and clears its input manager; nothing
+    // before the first registration.
     void DeregisterButton(IVoButton* button);
     // NoButtons until the first registration.
     const ButtonList& Buttons() const noexcept { return _buttons ? *_buttons : NoButtons(); }
