@@ -21,6 +21,7 @@
 #include "engine/presentation/VoLocalizationManager.h"
 #include "engine/server/VoKelmbridgeConfigService.h"
 #include "engine/server/VoServer.h"
+#include "engine/server/VoServerHttpResponse.h"
 #include "engine/server/VoServerSettingsManager.h"
 #include "game/backend/KoBackEndTime.h"
 #include "game/backend/KoHlvSdk.h"
@@ -51,6 +52,17 @@ std::optional<TimeSpan>& LocalOffsetForTests() {
 }
 
 std::string StateName(KoGsState state) { return std::string(VoEnumNameOf(state)); }
+
+// A login reply that arrived with an error status is no transport error: its
+// body and status speak for it.
+std::shared_ptr<KoGsLoginResponseData> LoginReplyOf(const VoServerHttpResponse& response) {
+    const std::shared_ptr<const VoWebException> failure = response.GetException();
+    const bool statusOnly = failure != nullptr && failure->Status() == VoWebExceptionStatus::ProtocolError &&
+                            response.DataAsString().has_value();
+    auto reply = std::make_shared<KoGsLoginResponseData>(statusOnly ? std::string() : response.ErrorMessage());
+    reply->Decode(response);
+    return reply;
+}
 
 KoHlvSdkLogin* SocialLogin() {
     KoHlvSdk* sdk = KoHlvSdk::TryGetInstance();
@@ -433,8 +445,7 @@ std::shared_ptr<VoServerHttpRequest> KoGameServer::LoginGameServer(LoginCallback
         RequestType::POST, KoGsLoginRequestData::Endpoint, request.ToRequestJson(),
         [this, generation, callback = std::move(callback)](std::shared_ptr<VoServerHttpResponse> response, bool) {
             if (generation.expired()) return;
-            auto reply = std::make_shared<KoGsLoginResponseData>(response->ErrorMessage());
-            reply->Decode(*response);
+            const std::shared_ptr<KoGsLoginResponseData> reply = LoginReplyOf(*response);
             HandleGenericErrorResponse(*reply);
             if (!reply->IsError()) {
                 if (!reply->dailyBonusAvailable->IsUndefined() && !reply->dailyBonusStreak->IsUndefined()) {

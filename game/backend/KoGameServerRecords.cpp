@@ -365,7 +365,10 @@ KoGsLoginResponseData::KoGsLoginResponseData(const std::string& errorText)
 void KoGsLoginResponseData::Decode(const VoServerHttpResponse& response) {
     if (const std::optional<std::string> body = response.DataAsString()) {
         DecodeBody(*body);
-        if (!IsError() && response.HttpStatus() != 200) SetError(KoHttpStatusName(response.HttpStatus()));
+        // A body that cannot be read says less than the status.
+        if (response.HttpStatus() != 200 && (!IsError() || !IsDataValid())) {
+            SetError(KoHttpStatusName(response.HttpStatus()));
+        }
     } else {
         SetError(response.ErrorMessage());
     }

@@ -97,6 +97,8 @@ TEST_F(KoGameServerRecordsTest, HostileBodiesAreErrorsWithAClearText) {
         EXPECT_TRUE(sync->IsError()) << body;
     }
     EXPECT_EQ(LoginReply(200, html)->ErrorString()->rfind("Invalid reply from the game server: ", 0), 0u);
+    // With an error status the status says more than a body that cannot be read.
+    EXPECT_EQ(LoginReply(502, html)->ErrorString(), "BadGateway");
 }
 
 TEST_F(KoGameServerRecordsTest, ConflictReplyDecodesOnlyWithoutTransportError) {

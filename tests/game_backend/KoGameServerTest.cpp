@@ -130,6 +130,38 @@ TEST_F(KoGameServerRetryTest, AServerErrorWaitsTheLongInterval) {
     ExpectLoggedInAgain("tok-1");
 }
 
+// The transport hands an error status over as a failure with the body: the
+// login reply names the status, or keeps the body's own error, as a reply of
+// any status would.
+class KoGameServerLoginStatusTest : public KoGameServerTest {
+protected:
+    void ExpectLogged(int status, const char* body, const std::string& logged) {
+        auto sink = std::make_shared<platform::CapturingLogSink>();
+        const std::shared_ptr<platform::LogSink> previous = platform::PlatformLog::SetSink(sink);
+        server.Script(GameServerPeer::LoginRoute, JsonReply(status, body));
+        LogInAtStartUp();
+        const bool answered = RunUntil([this] { return LoginCount() == 1 && !Client().IsLoginRequestRunning(); });
+        platform::PlatformLog::SetSink(previous);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(Client().LoginResponse(), nullptr);
+        bool found = false;
+        for (const std::string& line : sink->Texts()) found = found || line.find(logged) != std::string::npos;
+        EXPECT_TRUE(found) << "no log line " << logged;
+    }
+};
+
+TEST_F(KoGameServerLoginStatusTest, AnEmptyBodyIsNamedByTheStatus) {
+    ExpectLogged(500, "{}", "Login failed: InternalServerError");
+}
+
+TEST_F(KoGameServerLoginStatusTest, AnUnreadableBodyIsNamedByTheStatus) {
+    ExpectLogged(502, "<html><body>Bad Gateway</body></html>", "Login failed: BadGateway");
+}
+
+TEST_F(KoGameServerLoginStatusTest, TheBodysOwnErrorWins) {
+    ExpectLogged(401, R"({"error":"Internal_Error"})", "Login failed: Internal_Error");
+}
+
 TEST_F(KoGameServerTest, AnInvalidSessionOnALaterRequestLogsInAgainAfterTheShortInterval) {
     LogInToGameServer();
     KoGsLoginResponseData reply;
