@@ -132,8 +132,9 @@ bool VoDlcManager::PromoteEntry(const VoDownloadBundleResponse& response) {
     }
     // The plain copy is checked beside its target, so a wrong or short file
     // never takes the bundle's name.
+    // The copy makes the folder itself: a folder that cannot be made fails
+    // this entry like any other copy failure.
     const std::string copy = persistent + ".tmp";
-    VoFileUtils::EnsureFolderPathExistsForFile(persistent);
     // A compressed download expands no further than the manifest's size.
     const int expectedSize = info->FileSize->Value();
     const std::int64_t maxPlainBytes =

@@ -97,8 +97,12 @@ VoYieldInstruction* KoStateVariantSelectionDialog::DoProcessButtonClick(IVoButto
         return VoYield::ContinueImmediately();
     }
     if (button == view->ActionButton()) return Accept();
-    // Any way of dismissing the choice goes through the refund.
-    if (button == view->CancelButton() || button == view->InvisibleCancelButton()) return AttemptCancellation();
+    // Any way of dismissing the choice goes through the refund; a choice
+    // without its cancel button can only be accepted.
+    if (button == view->CancelButton() || button == view->InvisibleCancelButton()) {
+        if (_variantSelection->HideCancelButton()) return VoYield::ContinueImmediately();
+        return AttemptCancellation();
+    }
     return KoTwoButtonDialogState::DoProcessButtonClick(button);
 }
 

@@ -77,7 +77,7 @@ VoYieldInstruction* KoStateMapSetup::DoStart(const std::string&, const std::any&
         if (VoAssert::IsNotNull(_taskController.get(),
                                 "Could not find a KoTaskControllerView in any loaded Map scene.")) {
             _taskManager = &_taskController->TaskManager();
-            if (platform::SceneObject* object = _taskController->GetSceneObject()) object->SetActive(true);
+            _taskController->Activate();
             const std::string adventureId =
                 _taskController->AdventureData ? _taskController->AdventureData->AdventureId().value_or("") : "";
             _taskManager->Initialize(_taskController->TaskLists, adventureId);

@@ -186,8 +186,7 @@ VoCoroutineSequence KoStateSplashScreen::SplashLoop(VoStateRef life) {
                 co_yield logo->StartTransitionIn();
                 if ((self = Live(life)) == nullptr) co_return;
             } else {
-                // The end of the in-transition is the out-transition's beginning.
-                logo->SetToOutBeginning();
+                logo->SetToInEnd();
             }
         }
     }

@@ -19,6 +19,7 @@ public:
     VoYieldRef<> StartTransitionOut() override;
     void SetToInBeginning() override { SetPose(Pose::InBeginning); }
     void SetToOutBeginning() override { SetPose(Pose::OutBeginning); }
+    void SetToInEnd() override { SetPose(Pose::InEnd); }
     void SetSkipEngineFramesOnStart(int frames) override { _skipEngineFrames = frames; }
 
     Pose CurrentPose() const noexcept { return _pose; }

@@ -431,6 +431,25 @@ def damaged_gzip(host, server, content, data):
     check_fetched_again_whole(host, server, content, data, good, "whole")
 
 
+def folder_blocked(host, server, content, data):
+    """A file where the persistent bundle folder belongs: the promotion fails,
+    the bundle task ends with that failure and the staged bundle stays."""
+    good = bundle("Map02", "first")
+    write_manifest(content, [entry("Map02", good)])
+    answer_files(server, {FOLDER + file_name("Map02"): good})
+    blocker = os.path.dirname(persistent(data, file_name("Map02")))
+    os.makedirs(os.path.dirname(blocker), exist_ok=True)
+    with open(blocker, "wb") as stream:
+        stream.write(b"not a folder")
+    output = host.run(data, "blocked")
+    check("Promotion to persistent storage : Failed" in output, "blocked: no failed promotion:\n" + output[-4000:])
+    check("Result : Error : Download promotion failed" in output, "blocked: the bundle task did not fail:\n" +
+          output[-4000:])
+    check(read(staged(data, file_name("Map02"))) == good, "blocked: the staged bundle went")
+    check(read(blocker) == b"not a folder", "blocked: the file in the folder's place changed")
+    os.remove(blocker)
+
+
 def missing_dependency(host, server, content, data):
     good = bundle("Map02", "first")
     write_manifest(content, [entry("Map02", good, Dependencies=["NotInTheManifest"])])
@@ -471,6 +490,7 @@ CASES = {
     "killed_mid_promotion": killed_mid_promotion,
     "two_processes": two_processes,
     "full_disk": full_disk,
+    "folder_blocked": folder_blocked,
     "missing_dependency": missing_dependency,
     "missing_dependency_at_play": missing_dependency_at_play,
     "huge": huge,

@@ -364,6 +364,30 @@ TEST_F(VoDlcPromotionTest, AFailedCopyDeletesNothingAndKeepsOnlyAGoodStagedFile)
     EXPECT_GE(LogCount("AssetBundle holds more than 4 bytes"), 1);
 }
 
+// A file where the persistent bundle folder belongs: every copy fails, the
+// promotion reports it and keeps the staged files, and nothing is thrown at
+// the caller, whose task would never end.
+TEST_F(VoDlcPromotionTest, AFileInPlaceOfTheBundleFolderFailsThePromotion) {
+    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b"));
+    primary.AddFile(BundleRemote("a"), "fine a");
+    primary.AddFile(BundleRemote("b"), "fine b");
+    const fs::path folder = fs::path(DownloadedFile("x")).parent_path();
+    fs::remove_all(folder);
+    WriteFile(folder.string(), "not a folder");
+    VoDlcManager dlc;
+    auto response = Download(dlc, {"a", "b"});
+    ASSERT_FALSE(response->IsError()) << response->ErrorMessage();
+    bool promoted = true;
+    EXPECT_NO_THROW(promoted = dlc.PromoteDownloadedGroup(*response));
+    EXPECT_FALSE(promoted);
+    EXPECT_FALSE(dlc.DidPromoteBundles());
+    EXPECT_TRUE(fs::exists(Bundle("a").DownloadedStagingPath.GetPath()));
+    EXPECT_TRUE(fs::exists(Bundle("b").DownloadedStagingPath.GetPath()));
+    EXPECT_EQ(ReadFile(folder.string()), "not a folder");
+    EXPECT_EQ(LogCount("Promotion to persistent storage : Failed"), 1);
+    fs::remove(folder);
+}
+
 TEST_F(VoDlcPromotionTest, AFileThatDoesNotMatchTheManifestIsNotPromotedAndIsFetchedAgain) {
     const std::string plain = "the real bundle";
     const std::string wrongSameSize = "the fake bundle";

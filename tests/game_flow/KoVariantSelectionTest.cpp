@@ -410,6 +410,11 @@ TEST_F(KoVariantSelectionTest, AHiddenCancelLeavesAcceptAsTheOnlyWayOut) {
     Frames(10);
     EXPECT_EQ(ActiveName(), Dialog::StateName);
     EXPECT_EQ(Stars(), 3);
+    // Nor does a tap on the dimmed background dismiss the choice.
+    Click("InvisibleCancelButton");
+    Frames(10);
+    EXPECT_EQ(ActiveName(), Dialog::StateName);
+    EXPECT_EQ(Stars(), 3);
     Click("ActionButton");
     ASSERT_TRUE(RunUntilBack());
     EXPECT_EQ(Result(), task->TaskSequence());

@@ -191,7 +191,7 @@ TEST_F(KoSplashScreenTest, SkipTitleGoesStraightOnWithTheSplashData) {
     ASSERT_TRUE(RunUntilActive(KoStateSplashScreen::StateName));
     auto logo = SplashView()->LogoParadeAnimator();
     ExpectMapSetupSwitch(Screens()->LoadingPuzzleToMap.Shared().get(), KoStateSplashScreen::AppSplashObject);
-    EXPECT_EQ(Pose(logo)->CurrentPose(), Pose::OutBeginning);
+    EXPECT_EQ(Pose(logo)->CurrentPose(), Pose::InEnd);
     EXPECT_EQ(Pose(logo)->SkipEngineFramesOnStart(), 0);
     const auto clips = platform::AudioLog::GetStartedClips();
     EXPECT_NE(std::find(clips.begin(), clips.end(), "StartupClip"), clips.end()) << ::testing::PrintToString(clips);

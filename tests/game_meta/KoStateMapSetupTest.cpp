@@ -135,6 +135,33 @@ TEST_F(MapSetupTest, TheGamesSoundManagerIsSilentWhileTheMapIsSet) {
     VoDebugTimer::EnableLogLaunchEvent = true;
 }
 
+// Notes its wake-up and start.
+class WakeProbe final : public VoComponent {
+public:
+    void DoValidate() override {}
+    void DoAwake() override { awake = true; }
+    void DoStart() override { started = true; }
+    bool awake = false;
+    bool started = false;
+};
+
+// The controller view is activated as a view: shown, and its components on
+// hidden objects woken and started with it.
+TEST_F(MapSetupTest, TheTaskControllerViewIsActivatedWithItsComponents) {
+    platform::DestroyImmediate(viewObject.get());
+    viewObject = MakeObject("HiddenTasks", false);
+    auto hidden = platform::SceneObject::Create("HiddenPart", *viewObject);
+    hidden->SetActive(false);
+    auto probe = hidden->AddComponent<WakeProbe>();
+    view = viewObject->AddComponent<KoTaskControllerView>();
+    VoYieldInstruction::DisposeChain(Start());
+
+    EXPECT_TRUE(viewObject->GetActiveSelf());
+    EXPECT_TRUE(probe->awake);
+    EXPECT_TRUE(probe->started);
+    VoDebugTimer::EnableLogLaunchEvent = true;
+}
+
 TEST_F(MapSetupTest, SavedProgressShowsCompletedWorkAndRestoresTheZoom) {
     auto a = SequencedTask("a");
     auto b = SequencedTask("b", {a->_taskData});

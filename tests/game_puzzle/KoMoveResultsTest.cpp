@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -109,6 +110,64 @@ TEST_F(KoMoveResultsTest, StartTimesSumFromTheRootDown) {
     EXPECT_EQ(grandchild->GetStateEntryAncestor(Reason::Matching), nullptr);
     root->Dispose();
     stranger->Dispose();
+}
+
+TEST_F(KoMoveResultsTest, MovedChildrenArriveAsDetachedChildrenAddedOneByOne) {
+    // The same children moved, and detached then added one by one, onto
+    // targets that already hold children: the same lists, parents and trees.
+    std::vector<std::vector<int>> lists;
+    std::vector<KoMoveResults*> roots;
+    for (const bool moved : {true, false}) {
+        KoMoveResults* from = Entry(0.0f);
+        KoMoveResults* to = Entry(0.0f);
+        roots.push_back(to);
+        to->AddResultingAction(Entry(0.3f));
+        to->AddResultingAction(Entry(NAN));
+        std::vector<KoMoveResults*> children;
+        for (float time : {0.0f, 0.4f, 0.1f, NAN, 0.3f}) {
+            children.push_back(Entry(time));
+            from->AddResultingAction(children.back());
+        }
+        children.front()->AddResultingAction(Entry(0.2f));
+        if (moved) {
+            from->MoveResultingActionsTo(*to);
+        } else {
+            std::vector<KoMoveResults*> kept;
+            for (int i = 0; i < from->GetNumberOfResultingActions(); ++i) kept.push_back(from->ResultingAction(i));
+            from->DetachResultingActions();
+            for (KoMoveResults* child : kept) to->AddResultingAction(child);
+        }
+        EXPECT_EQ(from->GetNumberOfResultingActions(), 0);
+        std::vector<KoMoveResults*> list;
+        for (int i = 0; i < to->GetNumberOfResultingActions(); ++i) list.push_back(to->ResultingAction(i));
+        for (KoMoveResults* child : children) EXPECT_EQ(child->Parent, to);
+        // Indices into this round's children, -1 for the target's own.
+        std::vector<int> indexed;
+        for (KoMoveResults* node : list) {
+            const auto at = std::find(children.begin(), children.end(), node);
+            indexed.push_back(at == children.end() ? -1 : static_cast<int>(at - children.begin()));
+        }
+        lists.push_back(indexed);
+        EXPECT_TRUE(to->VerifyTree());
+        // The source stays usable, and moving an empty list changes nothing.
+        from->MoveResultingActionsTo(*to);
+        EXPECT_EQ(to->GetNumberOfResultingActions(), 7);
+        from->Dispose();
+    }
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_EQ(roots[0]->ToString(), roots[1]->ToString());
+
+    // Onto itself the list stays as it was.
+    KoMoveResults* self = Entry(0.0f);
+    KoMoveResults* only = Entry(0.5f);
+    self->AddResultingAction(only);
+    self->MoveResultingActionsTo(*self);
+    ASSERT_EQ(self->GetNumberOfResultingActions(), 1);
+    EXPECT_EQ(self->ResultingAction(0), only);
+    EXPECT_EQ(only->Parent, self);
+    self->Dispose();
+    for (KoMoveResults* root : roots) root->Dispose();
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(KoMoveResultsTest, FlatteningSortsBreadthFirstOrderWithTheExchangeSort) {

@@ -477,14 +477,6 @@ ChildList ChildrenOf(const KoMoveResults& parent) {
     return children;
 }
 
-// Moves every child of `from`, in order, under `to`.
-void MoveChildren(KoMoveResults& from, KoMoveResults& to) {
-    ChildList children = ChildrenOf(from);
-    from.DetachResultingActions();
-    for (KoMoveResults* child : children) to.AddResultingAction(child);
-    ChildLists::Give(std::move(children));
-}
-
 }  // namespace
 
 void KoDropSquareReads::SetEverySquare(bool on) noexcept { readsEverySquare = on; }
@@ -700,7 +692,7 @@ KoMoveResults* KoGameLogic::DropPieces() {
                     created->SourceMix = sourceMix;
                     created->MakerPosition = origin;
                     if (i == 0 && emission != nullptr) {
-                        MoveChildren(*emission, *created);
+                        emission->MoveResultingActionsTo(*created);
                         emission->Dispose();
                         emission = nullptr;
                     }

@@ -163,6 +163,16 @@ void KoMoveResults::DetachResultingActions() {
     _resultingActions.clear();
 }
 
+void KoMoveResults::MoveResultingActionsTo(KoMoveResults& to) {
+    if (_resultingActions.empty()) return;
+    // Detached and added back in order, the children would stay as they are.
+    if (&to == this) return;
+    for (KoMoveResults* child : _resultingActions) child->_attached = false;
+    // Adding under another node leaves this list as it is.
+    for (KoMoveResults* child : _resultingActions) to.AddResultingAction(child);
+    _resultingActions.clear();
+}
+
 void KoMoveResults::DetachAction(int index) {
     if (!VoAssert::AssertRange(index, 0, GetNumberOfResultingActions() - 1)) return;
     const auto at = _resultingActions.begin() + index;

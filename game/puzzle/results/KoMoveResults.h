@@ -80,6 +80,9 @@ public:
     // the caller attaches them elsewhere or disposes them.
     void DetachResultingActions();
     void DetachAction(int index);
+    // Every child, in order, detached and added under another node, as
+    // DetachResultingActions and then AddResultingAction of each would.
+    void MoveResultingActionsTo(KoMoveResults& to);
 
     // Start from the root's start, summed in single precision from the root down.
     float TotalTime() const;
