@@ -4,7 +4,9 @@
 #include <climits>
 #include <limits>
 #include <set>
+#include <string>
 
+#include "engine/core/base/VoAssert.h"
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/results/KoMoveResultsGemDamaged.h"
 #include "game/puzzle/results/KoMoveResultsGemDestroyed.h"
@@ -17,6 +19,7 @@ using namespace tools_test;
 using Reason = KoMoveResultsStateEntry::Reason;
 using Created = KoMoveResultsGemPieceCreated;
 using Destroyed = KoMoveResultsGemPieceDestroyed;
+using Internal = KoDefinitionTableGems::InternalPrototype;
 
 constexpr int TileZ = -6;
 
@@ -99,6 +102,39 @@ TEST_F(ToolsTest, MultiHitHammerHitsOncePerNeededHitAndStopsAtARefusingPiece) {
     EXPECT_EQ(stack->GetTopmostPiece()->DebugIdentifier, "Steel");
     EXPECT_EQ(bottom->ExtraHits, 2);
     EXPECT_FALSE(bottom->HasTag(Tag::Hammered));
+}
+
+// A multi-square object spawned off the gem level keeps all its squares on
+// its own layer: a multi-hit hammer on any of them finds its origin there.
+TEST_F(ToolsTest, MultiHitHammerFindsTheOriginOfAnObjectOffTheGemLevel) {
+    for (const int z : {0, 5}) {
+        SCOPED_TRACE(z);
+        KoGameLogic::Settings settings;
+        settings.HammersFullyMatchMultiHit = true;
+        auto logic = Load(Level(), settings);
+        Clear(logic->Board());
+        KoGemPiece* master = nullptr;
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                KoGemPiece* piece = KoDefinitionTableGems::Instance().MakeGem(
+                    i == 0 && j == 0 ? Internal::MineCartTopLeft : Internal::MineCartRemainder, logic->Arena());
+                piece->GroupSize = {2, 2};
+                KoGemGroup* group = logic->Arena().NewGroup();
+                group->AddPiece(piece);
+                group->GroupSize = {2, 2};
+                group->PositionInGroup = {i, j};
+                logic->Board().InsertGemAt(group, {2 + i, 3 + j, z});
+                if (i == 0 && j == 0) master = piece;
+            }
+        }
+        master->ExtraHits = 2;
+        int failures = 0;
+        VoAssert::SetFailureHook([&failures](const std::string&) { ++failures; });
+        Tree root(logic->UseHammer({3, 4}));
+        VoAssert::SetFailureHook(nullptr);
+        EXPECT_EQ(failures, 0);
+        EXPECT_FALSE(master->HasTag(Tag::Hammered));
+    }
 }
 
 // A powerup destroyed outside a firing (a match reaching a rocket under

@@ -239,7 +239,9 @@ KoMoveResults* KoGameLogic::UseHammer(VoPointInt2d square) {
         for (const KoBoard::GemGroupWithZ& entry : entries) {
             KoGemGroup* group = entry.Gem;
             if (group != nullptr && group->PositionInGroup != VoPointInt2d::Zero) {
-                group = _board->GetGemAt(square.X - group->PositionInGroup.X, square.Y - group->PositionInGroup.Y, 0);
+                // Every square of an object is on its layer.
+                group =
+                    _board->GetGemAt(square.X - group->PositionInGroup.X, square.Y - group->PositionInGroup.Y, entry.Z);
                 if (!VoAssert::AssertIsNotNull(group, "The multi-square object at {0} has its origin on the board.",
                                                square.ToString()))
                     continue;
