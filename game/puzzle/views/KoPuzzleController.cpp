@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "engine/core/base/VoAssert.h"
+#include "engine/core/base/VoSaturate.h"
 #include "engine/core/loops/VoLoopHandle.h"
 #include "engine/core/loops/VoMasterLoopRunner.h"
 #include "engine/core/loops/VoYield.h"
@@ -75,10 +75,7 @@ void PresentCreated(KoBoardView& view, const KoMoveResultsGemPieceCreated& creat
 
 // A tool count with a level's display extra, which the level file gives
 // unchecked: a sum past an int's range shows its end.
-int CountWithExtra(int count, int extra) {
-    const int64_t sum = static_cast<int64_t>(count) + extra;
-    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+int CountWithExtra(int count, int extra) { return VoSaturateToInt32(static_cast<int64_t>(count) + extra); }
 
 }  // namespace
 
