@@ -11,7 +11,9 @@
 #include "game/scenes/KoMapFixtures.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/UI.h"
 
 namespace {
 
@@ -56,6 +58,43 @@ TEST(CcsButtonTest, RightHalfOfTheCanvasGivesItsFractions) {
     EXPECT_FLOAT_EQ(r.height, 1.0f);
     EXPECT_EQ(KoHlvCcsButton::CreateBoundsString(r, true), "[0.5%, 0%, 0.5%, 1%]");
     EXPECT_EQ(KoHlvCcsButton::CreateBoundsString({1, 2, 3, 4}, false), "[1, 2, 3, 4]");
+}
+
+class RecordingCrossSell final : public IKoCrossSell {
+public:
+    void ShowCcsButtonWithPercent(float x, float y, float width, float height, const std::string& location) override {
+        shown = {x, y, width, height};
+        shownAt = location;
+    }
+    void HideCcsButton() override {}
+    bool IsShowingCcsButton() override { return false; }
+    hlvRect shown{};
+    std::string shownAt;
+};
+
+// The element's own rectangle on its overlay canvas, top edge from the top.
+TEST_F(KoMetaFixture, TheCrossSellButtonShowsItsRectangleAsFractionsOfTheCanvas) {
+    auto sdk = std::make_shared<RecordingCrossSell>();
+    KoMapServices::SetCrossSell(sdk);
+    auto canvasObject = MakeObject("Canvas", false);
+    canvasObject->AddComponent<platform::Canvas>()->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvasObject->AddComponent<platform::RectTransform>()->SetSizeDelta({1000.0f, 500.0f});
+    auto element = platform::SceneObject::Create("Ccs", *canvasObject);
+    auto rect = element->AddComponent<platform::RectTransform>();
+    rect->SetAnchorMin({0.5f, 0.0f});
+    rect->SetAnchorMax({1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    auto ccs = element->AddComponent<KoHlvCcsButton>();
+    ccs->Location = "map";
+    canvasObject->SetActive(true);
+    canvasObject->GetComponent<platform::RectTransform>()->SetSizeDelta({1000.0f, 500.0f});
+    ccs->ShowCcsButton();
+    EXPECT_FLOAT_EQ(sdk->shown.x, 0.5f);
+    EXPECT_FLOAT_EQ(sdk->shown.y, 0.0f);
+    EXPECT_FLOAT_EQ(sdk->shown.width, 0.5f);
+    EXPECT_FLOAT_EQ(sdk->shown.height, 1.0f);
+    EXPECT_EQ(sdk->shownAt, "map");
 }
 
 // ---- map set-up -----------------------------------------------------------------
