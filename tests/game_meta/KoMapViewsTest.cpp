@@ -97,6 +97,39 @@ TEST_F(KoMetaFixture, TheCrossSellButtonShowsItsRectangleAsFractionsOfTheCanvas)
     EXPECT_EQ(sdk->shownAt, "map");
 }
 
+// The HUD's lives meter stops refreshing once it has shown full lives, and a
+// begin, also after a stop, starts it again from its first step.
+TEST_F(KoMetaFixture, TheLivesMeterRestartsFromItsFirstStep) {
+    WriteConfig(R"("MinutesToNextLife": 30)");
+    KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    ASSERT_NE(hud, nullptr);
+    Player().SetLives(5);
+    hud->GetSceneObject()->SetActive(true);
+    auto shown = [&hud] { return hud->LivesCount()->GetText(); };
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(shown(), "5");
+    // Full lives were shown: a loss is not picked up until the meter begins again.
+    Player().SetLives(3);
+    RunFrames(12, 0.1f);
+    EXPECT_EQ(shown(), "5");
+    hud->LivesUpdater()->BeginLivesTimer();
+    hud->LivesUpdater()->BeginLivesTimer();
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(shown(), "3");
+    Player().SetLives(2);
+    RunFrames(6, 0.1f);
+    EXPECT_EQ(shown(), "2");
+    // Stopped, nothing changes; begun again, its first step shows the count.
+    hud->LivesUpdater()->StopLivesTimer();
+    Player().SetLives(1);
+    RunFrames(12, 0.1f);
+    EXPECT_EQ(shown(), "2");
+    hud->LivesUpdater()->BeginLivesTimer();
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(shown(), "1");
+}
+
 // ---- map set-up -----------------------------------------------------------------
 
 struct IntroCase {
