@@ -8,6 +8,7 @@
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoMapServices.h"
 #include "game/meta/KoStateMapSetup.h"
+#include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoMapFixtures.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
@@ -128,6 +129,84 @@ TEST_F(KoMetaFixture, TheLivesMeterRestartsFromItsFirstStep) {
     hud->LivesUpdater()->BeginLivesTimer();
     RunFrames(1, 0.1f);
     EXPECT_EQ(shown(), "1");
+}
+
+// Two relics: the icons and the relic button follow what is collected and
+// animated; a newly collected relic plays the next-relic animation, the last
+// one the final-relic animation, once each.
+TEST_F(KoMetaFixture, TheRelicIconsFollowTheCollectedAndAnimatedRelics) {
+    WriteConfig(R"("CollectableRelics": "g-relics")");
+    folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({"LookupTable": {
+        "g-main": "Assets/StreamingAssets/Config/PelloraConfig.voconfig",
+        "g-stars": "Assets/StreamingAssets/Config/StarCostOverrides.voconfig",
+        "g-locked": "Assets/StreamingAssets/Config/LockedContent.voconfig",
+        "g-map1": "Assets/StreamingAssets/Config/Maps/MapMeadow.voconfig",
+        "g-map2": "Assets/StreamingAssets/Config/Maps/MapHarbour.voconfig",
+        "g-map3": "Assets/StreamingAssets/Config/Maps/MapSummit.voconfig",
+        "g-relics": "Assets/StreamingAssets/Config/CollectableRelics.voconfig",
+        "g-r1": "Assets/StreamingAssets/Config/Relics/R1.voconfig",
+        "g-r2": "Assets/StreamingAssets/Config/Relics/R2.voconfig"},
+        "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})");
+    folders.Packaged("Config/CollectableRelics.voconfig", R"({"CollectableRelics": ["g-r1", "g-r2"]})");
+    folders.Packaged("Config/Relics/R1.voconfig", R"({"RelicId": "r1"})");
+    folders.Packaged("Config/Relics/R2.voconfig", R"({"RelicId": "r2"})");
+    KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    ASSERT_NE(hud, nullptr);
+    hud->GetSceneObject()->SetActive(true);
+    auto active = [](const platform::Component* c) { return c->GetSceneObject()->GetActiveSelf(); };
+    auto* changeNext = dynamic_cast<KoFixtureInOutAnimator*>(hud->ChangeNextRelicAnimator());
+    auto* final = dynamic_cast<KoFixtureInOutAnimator*>(hud->FinalRelicAnimator());
+    ASSERT_TRUE(changeNext && final);
+    using Pose = KoFixtureInOutAnimator::Pose;
+    const bool finalShownAtStart = active(hud->FinalRelicIcon());
+    const bool nextShownAtStart = active(hud->NextRelicIcon());
+
+    // Nothing collected, no task done: nothing to animate, no relic button.
+    hud->UpdateNextRelic();
+    std::optional<std::string> id;
+    EXPECT_FALSE(hud->NeedsToChangeNextRelic(id));
+    EXPECT_EQ(id, std::nullopt);
+    VoYieldInstruction::DisposeChain(hud->ChangeNextRelic());
+    EXPECT_EQ(changeNext->CurrentPose(), Pose::InBeginning);
+    auto relicButtonShown = [&hud] { return hud->RelicCollectionButton()->ButtonObject()->GetActiveSelf(); };
+    EXPECT_FALSE(relicButtonShown());
+    VoYieldInstruction::DisposeChain(hud->ShowInteractiveIcons(true));
+    EXPECT_FALSE(relicButtonShown());
+
+    // The first collected: the next-relic animation, once.
+    Player().AddRelicToCollected("r1", false);
+    id.reset();
+    EXPECT_TRUE(hud->NeedsToChangeNextRelic(id));
+    EXPECT_EQ(id, std::optional<std::string>("r1"));
+    VoYieldInstruction::DisposeChain(hud->ChangeNextRelic());
+    RunFrames(3, 0.1f);
+    EXPECT_EQ(changeNext->CurrentPose(), Pose::InEnd);
+    EXPECT_EQ(final->CurrentPose(), Pose::InBeginning);
+    EXPECT_EQ(Player().GetLastAnimatedRelic(), "r1");
+    id.reset();
+    EXPECT_FALSE(hud->NeedsToChangeNextRelic(id));
+
+    // The last collected but not yet animated: the icons keep their state.
+    Player().AddRelicToCollected("r2", false);
+    hud->UpdateNextRelic();
+    EXPECT_EQ(active(hud->FinalRelicIcon()), finalShownAtStart);
+    EXPECT_EQ(active(hud->NextRelicIcon()), nextShownAtStart);
+    VoYieldInstruction::DisposeChain(hud->ChangeNextRelic());
+    RunFrames(3, 0.1f);
+    EXPECT_EQ(final->CurrentPose(), Pose::InEnd);
+    EXPECT_EQ(Player().GetLastAnimatedRelic(), "r2");
+    // Animated: the final icon in place of the next one.
+    hud->UpdateNextRelic();
+    EXPECT_TRUE(active(hud->FinalRelicIcon()));
+    EXPECT_FALSE(active(hud->NextRelicIcon()));
+
+    // The relic button shows once a task is complete, while the icons are wanted.
+    Player().UpdateTaskState("t1", "Complete");
+    hud->UpdateNextRelic();
+    EXPECT_TRUE(relicButtonShown());
+    VoYieldInstruction::DisposeChain(hud->ShowInteractiveIcons(false));
+    EXPECT_FALSE(relicButtonShown());
 }
 
 // ---- map set-up -----------------------------------------------------------------
