@@ -209,6 +209,46 @@ TEST_F(KoMetaFixture, TheRelicIconsFollowTheCollectedAndAnimatedRelics) {
     EXPECT_FALSE(relicButtonShown());
 }
 
+// The badge hides at no affordable task but its label always takes the count;
+// the arrow fades out only when it is itself shown and is left active; with
+// no level left to play the play button shows the next number and keeps its icons.
+TEST_F(KoMetaFixture, TheBottomHudsBadgeArrowAndPlayNumber) {
+    KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+    std::shared_ptr<KoMapBottomHudView> hud = KoMapBottomHudView::Find();
+    ASSERT_NE(hud, nullptr);
+    hud->GetSceneObject()->SetActive(true);
+    hud->UpdateTaskAlert(3);
+    EXPECT_TRUE(hud->TaskAlertIcon()->GetActiveSelf());
+    EXPECT_EQ(hud->TaskAlertNumber()->GetText(), "3");
+    hud->UpdateTaskAlert(0);
+    EXPECT_FALSE(hud->TaskAlertIcon()->GetActiveSelf());
+    EXPECT_EQ(hud->TaskAlertNumber()->GetText(), "0");
+
+    auto* arrow = dynamic_cast<KoFixtureInOutAnimator*>(hud->ArrowToPlayAnimator());
+    ASSERT_NE(arrow, nullptr);
+    hud->ArrowToPlay()->SetActive(false);
+    VoYieldInstruction::DisposeChain(hud->HideArrowToPlay());
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(arrow->CurrentPose(), KoFixtureInOutAnimator::Pose::InBeginning);
+    VoYieldInstruction::DisposeChain(hud->ShowArrowToPlay());
+    RunFrames(2, 0.1f);
+    EXPECT_TRUE(hud->ArrowToPlay()->GetActiveSelf());
+    EXPECT_EQ(arrow->CurrentPose(), KoFixtureInOutAnimator::Pose::InEnd);
+    VoYieldInstruction::DisposeChain(hud->HideArrowToPlay());
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(arrow->CurrentPose(), KoFixtureInOutAnimator::Pose::OutEnd);
+    EXPECT_TRUE(hud->ArrowToPlay()->GetActiveSelf());
+
+    Player().PuzzlesCompleted->SetValue(40);
+    hud->PlayIcon()->SetActive(false);
+    hud->HardIcon()->SetActive(true);
+    hud->UpdatePlayButton();
+    EXPECT_EQ(hud->NextPuzzleNumber()->GetText(), "41");
+    EXPECT_EQ(hud->HardPuzzleNumber()->GetText(), "41");
+    EXPECT_FALSE(hud->PlayIcon()->GetActiveSelf());
+    EXPECT_TRUE(hud->HardIcon()->GetActiveSelf());
+}
+
 // ---- map set-up -----------------------------------------------------------------
 
 struct IntroCase {
