@@ -295,6 +295,7 @@ TEST_F(KoGameLogicTest, LevelsThatCanNeverGiveAShotAreNamed) {
         const char* Name;
         std::vector<Pattern> Patterns;
         const char* Reason;  // null: playable
+        std::string Mixes = "";
     };
     const std::vector<Case> cases = {
         {"plain level", {}, nullptr},
@@ -312,6 +313,12 @@ TEST_F(KoGameLogicTest, LevelsThatCanNeverGiveAShotAreNamed) {
         {"the board emptied", {{blank, "Overwrite", "MainBoard"}}, "no square of the board can make a match"},
         {"one column emptied", {{firstColumn, "Overwrite", "MainBoard"}}, "no square of the board can make a match"},
         {"the board emptied but for a powerup", {{blankAndBurst, "Overwrite", "MainBoard"}}, nullptr},
+        {"the board emptied, with reels that may all be blocked after a spin",
+         {{blank, "Overwrite", "MainBoard"}},
+         nullptr,
+         R"("GemMixTable": {"Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
+             "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
+                                      {"GemGroup": {"Pieces": [{"Prototype": "MissingReel"}]}}]}})"},
         {"the board emptied and filled when play waits",
          {{blank, "Overwrite", "MainBoard"}, {{"MMMMMMM"}, "Replace", "MainBoard", "WaitForAction"}},
          nullptr},
@@ -326,7 +333,8 @@ TEST_F(KoGameLogicTest, LevelsThatCanNeverGiveAShotAreNamed) {
             payloads += (i == 0 ? "" : ", ") + QueuePattern(name, pattern.Target, pattern.Phase);
         }
         const std::string json =
-            Level("{" + WithStart(payloads) + (patterns.empty() ? "" : ", \"PatternTable\": {" + patterns + "}") + "}");
+            Level("{" + WithStart(payloads) + (patterns.empty() ? "" : ", \"PatternTable\": {" + patterns + "}") +
+                  (c.Mixes.empty() ? "" : ", " + c.Mixes) + "}");
         auto logic = Load(json);
         const std::string before = Dump(*logic);
         const char* reason = logic->UnplayableReason();

@@ -15,6 +15,7 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoEventCondition.h"
 #include "game/puzzle/level/KoEventPayloadOverrideMatchSize.h"
@@ -1076,6 +1077,26 @@ bool MayChangePlayLater(const KoLevelDefinition& level) {
     return false;
 }
 
+// Whether every template of the level's reel mixes can be shot: where one
+// cannot, a spin may leave every reel unshootable and the reel laser then
+// fires at the board without a shot.
+bool ReelMixesShoot(const KoLevelDefinition& level) {
+    for (const std::string& name : *level.ReelMixes()) {
+        const KoGemMix* mix = level.GetNamedMix(name);
+        if (mix == nullptr) continue;
+        for (int i = 0; i < mix->GetElementCount(); ++i) {
+            const KoGemGroup* gem = mix->GetGemForElement(i);
+            if (gem == nullptr) continue;
+            const IKoCanShootBehavior* decides = nullptr;
+            for (const KoGemPiece* piece : gem->Pieces()) {
+                if ((decides = piece->CanShootBehavior) != nullptr) break;
+            }
+            if (decides == nullptr || decides->Id() != KoBehaviorId::ShootBehaviorCan) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* KoGameLogic::UnplayableReason() {
@@ -1131,8 +1152,10 @@ const char* KoGameLogic::UnplayableReason() {
     if (!roomForMatch) return "the board has no room for a match";
 
     // Until a first shot the board stays as loaded: a spin refills only the
-    // reels. A wild reel gem matches wherever any gem could. The probe is of
-    // its own arena and takes no id, so the game goes on as it would have.
+    // reels, and the turn-end actions wait for a move. A wild reel gem
+    // matches wherever any gem could. The probe is of its own arena and
+    // takes no id, so the game goes on as it would have.
+    if (!ReelMixesShoot(*_levelDefinition)) return nullptr;
     KoGemArena scratch;
     KoGemGroup wild{KoGemGroup::Unnumbered{}};
     wild.AddPiece(
