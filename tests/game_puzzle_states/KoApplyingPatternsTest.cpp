@@ -4,6 +4,7 @@
 // square put in or taken out fades its square and switches its button; a
 // slide moves the board by its extent plus the gap while the reels stay.
 
+#include <algorithm>
 #include <cmath>
 
 #include "KoPuzzleStatesTestSupport.h"
@@ -207,6 +208,32 @@ TEST_F(KoApplyingPatternsTest, BoardAndReelsSlideEachForItsOwnTime) {
     const KoGemGroup* wild = Logic().Reels().GetGemAt(3, 0, 0);
     ASSERT_NE(wild, nullptr);
     EXPECT_NE(Reels().GetViewForGemAt({3, 0, 0}, wild), nullptr);
+}
+
+// The reel gems hang on spring bodies, which the engine does not move with
+// their objects: after the rebuilt reels slide in, each gem comes to rest at
+// its slot instead of swinging around it.
+TEST_F(KoApplyingPatternsTest, SlidReelsComeToRestAtTheirSlots) {
+    for (const int slides : {1, 3}) {
+        SCOPED_TRACE(slides);
+        for (int i = 0; i < slides; ++i) Queue("Wild", false, {i, 0}, 0.5f, {-1, 0});
+        Start(false);
+        ASSERT_TRUE(Done());
+        float farthest = 0.0f;
+        for (int frame = 0; frame < 120; ++frame) {
+            Frames(1);
+            if (frame < 30) continue;
+            for (int x = 0; x < Logic().Reels().Dimensions().X; ++x)
+                if (KoGemGroupView* view = Reels().GetViewForPosition(x, 0, 0)) {
+                    const platform::Vector3 at = view->GetSceneObject()->GetPosition();
+                    const platform::Vector3 cell = Reels().GetAlignerForPoint(VoPointInt2d(x, 0));
+                    farthest = std::max({farthest, std::abs(at.x - cell.x), std::abs(at.y - cell.y)});
+                }
+        }
+        EXPECT_LT(farthest, 0.25f);
+        machine.reset();
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    }
 }
 
 TEST(KoApplyingPatternsOffset, TheOffsetIsTheExtentInPitchesPlusTheGapAlongTheSlide) {
