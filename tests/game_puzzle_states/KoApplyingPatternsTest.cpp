@@ -210,6 +210,26 @@ TEST_F(KoApplyingPatternsTest, BoardAndReelsSlideEachForItsOwnTime) {
     EXPECT_NE(Reels().GetViewForGemAt({3, 0, 0}, wild), nullptr);
 }
 
+// A multi-square object's parts are reported at their board squares, each a
+// piece of its own square's group: the fade shows each part's group on its
+// square, in place of what the object covers there.
+TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
+    Define("Cart", R"({"SymbolDefinitions": {"c": [{"Z": 0, "GemGroup": {"GroupSize": {"X": 2, "Y": 2},
+                          "Pieces": [{"Prototype": "MineCart", "ExtraHits": 3}]}}]},
+                      "PatternData": ["c ", "  "]})");
+    Queue("Cart", true, {1, 2}, 0.25f);
+    Start(false);
+    ASSERT_TRUE(Done());
+    // The object's squares and those the pattern's offset once more would reach.
+    for (int x = 1; x <= 3; ++x)
+        for (int y = 2; y <= 5; ++y) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const KoGemGroup* held = Logic().Board().GetGemAt(x, y, 0);
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(Board().HasGemAt({x, y, 0}, held));
+        }
+}
+
 // The reel gems hang on spring bodies, which the engine does not move with
 // their objects: after the rebuilt reels slide in, each gem comes to rest at
 // its slot instead of swinging around it.
