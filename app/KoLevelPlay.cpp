@@ -29,6 +29,16 @@ namespace {
 
 int CapOrDefault(int cap) { return cap > 0 ? cap : KoRandomPlay::DefaultActionCap; }
 
+// Goal counts are floats; whole counts print as integers at any size
+// (2147483647 is not "2.14748e+09").
+void PrintCount(std::ostringstream& text, float count) {
+    const double value = count;
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e18)
+        text << static_cast<long long>(value);
+    else
+        text << value;
+}
+
 // "Goal1: 3/20" per condition of the current goal; "none" once all are done.
 std::string GoalProgress(const KoGameLogic& game) {
     if (game.IsWon()) return "no goal left";
@@ -38,7 +48,10 @@ std::string GoalProgress(const KoGameLogic& game) {
     if (goal == nullptr) return text.str() + " (no such event)";
     for (const auto& condition : goal->GetConditionEnumerator()) {
         if (condition == nullptr) continue;
-        text << " " << condition->GetProgress() << "/" << condition->GetRequiredProgress();
+        text << " ";
+        PrintCount(text, condition->GetProgress());
+        text << "/";
+        PrintCount(text, condition->GetRequiredProgress());
     }
     return text.str();
 }

@@ -310,6 +310,14 @@ int RunHost(int argc, char** argv) {
     app.add_option("--content-dir", contentDir, "Streaming content shipped with the app")->capture_default_str();
     app.add_option("--fps", fps, "Frames per second of the fixed frame step")
         ->capture_default_str()
+        ->check(CLI::Validator(
+            // Checked before the range, which would call 59.5 out of range.
+            [](std::string& text) {
+                int value = 0;
+                return CLI::detail::lexical_cast(text, value) ? std::string{}
+                                                              : "Value " + text + " is not a whole number";
+            },
+            "INT"))
         ->check(CLI::Range(1, 1000));
     app.add_option("--frames", maxFrames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", maxSeconds, "Stop after this much game time (0: no limit)")

@@ -12,6 +12,8 @@ void SingletonManager::Unregister(ISingleton* singleton) {
     if (found != _singletons.end()) _singletons.erase(found);
 }
 
+void SingletonManager::UnregisterAll(ISingleton* singleton) { std::erase(_singletons, singleton); }
+
 void SingletonManager::Reset(SingletonResetMode resetMode) {
     std::size_t i = 0;
     while (i < _singletons.size()) {

@@ -38,6 +38,8 @@ public:
     void Register(ISingleton* singleton);
     // Removes the first occurrence; absent entries are ignored.
     void Unregister(ISingleton* singleton);
+    // Removes every occurrence: for an object going away.
+    void UnregisterAll(ISingleton* singleton);
     // Resets every entry in order; an entry that unregisters itself during its
     // reset does not make the next one be skipped.
     void Reset(SingletonResetMode resetMode) override;
@@ -77,11 +79,10 @@ public:
         std::shared_ptr<T> owned = std::move(Slot::owned);
     }
 
+    // Also an object whose slot another took is still registered.
     ~SingletonBase() override {
-        if (Slot::instance == this) {
-            SingletonManager::Instance().Unregister(this);
-            Slot::instance = nullptr;
-        }
+        SingletonManager::Instance().UnregisterAll(this);
+        if (Slot::instance == this) Slot::instance = nullptr;
     }
 
 protected:

@@ -150,22 +150,19 @@ const VoAssetBundleInfoList::Entry& VoAssetBundleInfoList::Get(int index) const 
 
 namespace {
 template <class Read>
-std::int64_t SumKnown(const std::vector<VoAssetBundleInfoList::Entry>& entries, Read read) {
+std::int64_t Sum(const std::vector<VoAssetBundleInfoList::Entry>& entries, Read read) {
     std::int64_t total = 0;
-    for (const auto& entry : entries) {
-        const std::int64_t size = read(*entry);
-        if (size >= 0) total += size;
-    }
+    for (const auto& entry : entries) total += read(*entry);
     return total;
 }
 }  // namespace
 
 std::int64_t VoAssetBundleInfoList::Size() const {
-    return SumKnown(BundleInfoList, [](const VoAssetBundleInfo& entry) { return entry.FileSize->Value(); });
+    return Sum(BundleInfoList, [](const VoAssetBundleInfo& entry) { return entry.FileSize->Value(); });
 }
 
 std::int64_t VoAssetBundleInfoList::CompressedSize() const {
-    return SumKnown(BundleInfoList, [](const VoAssetBundleInfo& entry) { return entry.CompressedFileSize->Value(); });
+    return Sum(BundleInfoList, [](const VoAssetBundleInfo& entry) { return entry.CompressedFileSize->Value(); });
 }
 
 bool VoAssetBundleInfoList::Contains(const VoAssetBundleInfo* entry) const {

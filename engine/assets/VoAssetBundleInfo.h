@@ -94,7 +94,7 @@ public:
     // Throws std::out_of_range outside the list.
     const Entry& Get(int index) const;
 
-    // Sums of the sizes that are known; an entry without one adds nothing.
+    // Sums of the entries' sizes as given: an unknown size (-1) counts as -1.
     std::int64_t Size() const;
     std::int64_t CompressedSize() const;
 

@@ -182,7 +182,16 @@ void VoDlcManager::RemoveObsoleteBundles() {
         (std::filesystem::path(VoApplication::persistentDataPath()) / VoAssetBundleManager::DownloadedBundlesFolderName)
             .string();
     if (!VoFileUtils::FolderExists(folder)) return;
-    std::vector<std::string> names = VoFileUtils::FindFiles(folder, false, "*.uab");
+    // The new bundles are in place whatever happens here: a folder that
+    // cannot be listed, or a file that cannot be removed, is named and left
+    // for the next promotion, and the rest still go.
+    std::vector<std::string> names;
+    try {
+        names = VoFileUtils::FindFiles(folder, false, "*.uab");
+    } catch (const std::exception& error) {
+        LogError("Listing asset bundles FAILURE: " + std::string(error.what()) + " : " + folder);
+        return;
+    }
     VoFileUtils::StripPathsFromPathList(&names);
     auto& bundles = VoAssetBundleManager::Instance().Bundles();
     for (const std::string& key : bundles.Keys()) {
@@ -193,7 +202,11 @@ void VoDlcManager::RemoveObsoleteBundles() {
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         const std::string path = (std::filesystem::path(folder) / *name).string();
         Log("Deleting asset bundle : " + path);
-        VoFileUtils::DeleteFileIfExists(path, false);
+        try {
+            VoFileUtils::DeleteFileIfExists(path, false);
+        } catch (const std::exception& error) {
+            LogError("Deleting asset bundle FAILURE: " + std::string(error.what()) + " : " + path);
+        }
     }
     Log("Completed removing obsolete asset bundles from persistent storage");
 }

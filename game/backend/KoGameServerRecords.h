@@ -215,7 +215,8 @@ public:
     VO_FIELD(VoString, syncPlayerDataId);
     VO_FIELD(VoString, prevPlayerDataId);
     VO_FIELD(VoInt, resetId);
-    VO_FIELD(VoStringBackedEnum<VoSyncAction>, action, VoEnumType::Sequential, VoValidityChecks::Optional);
+    // No enum kind: built from its checks alone.
+    VO_FIELD(VoStringBackedEnum<VoSyncAction>, action, VoValidityChecks::Optional);
 
     // Throws std::runtime_error when the player has no current ADK or an empty one.
     KoGsSyncRequestData(const std::string& syncPlayerDataId, const Text& playerDataJson, VoSyncAction action,
@@ -231,7 +232,9 @@ public:
     VO_FIELD(VoString, escapedPlayerDataJson, VoValidityChecks::Optional);
     VO_FIELD(VoString, playerDataId, VoValidityChecks::Optional | VoValidityChecks::NotEmpty);
     VO_FIELD(VoInt, resetId, VoValidityChecks::Optional | VoValidityChecks::Positive);
-    VO_FIELD(VoStringBackedEnum<VoSyncAction>, action, VoEnumType::Sequential, VoValidityChecks::Optional);
+    // No enum kind: a name that is no member leaves the type default of a
+    // plain validator, undefined.
+    VO_FIELD(VoStringBackedEnum<VoSyncAction>, action, VoValidityChecks::Optional);
 
     explicit KoGsSyncResponseData(const std::string& errorText = std::string());
     void Decode(const VoServerHttpResponse& response);

@@ -450,6 +450,58 @@ def folder_blocked(host, server, content, data):
     os.remove(blocker)
 
 
+def obsolete_fault(label, call, error, reason):
+    """The removal of the obsolete bundle files at the end of a promotion,
+    with one system call failed by strace: the unlink of one obsolete file
+    (the other still goes) or the listing of the bundle folder (nothing
+    goes). The failure is named, the new bundle stands and the bundle task
+    ends as a success."""
+    def case(host, server, content, data):
+        strace = shutil.which("strace")
+        if strace is None:
+            print("%s: skipped: strace is not installed" % label)
+            return
+        good = bundle("Map02", "first")
+        write_manifest(content, [entry("Map02", good)])
+        answer_files(server, {FOLDER + file_name("Map02"): good})
+        # Removed from the last name to the first: the failure comes first.
+        stuck = persistent(data, "Older_%s.uab" % OTHER_HASH)
+        other = persistent(data, "Old_%s.uab" % OTHER_HASH)
+        os.makedirs(os.path.dirname(stuck), exist_ok=True)
+        for path in (stuck, other):
+            with open(path, "wb") as stream:
+                stream.write(bundle("Old", "old"))
+        failed = stuck if call == "unlink" else os.path.dirname(stuck)
+        calls = "unlink,unlinkat" if call == "unlink" else "open,openat"
+        # The leak check does not work under ptrace.
+        env = dict(os.environ,
+                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+        log = os.path.join(host.work, "strace.log")
+        command = [strace, "-f", "-qq", "-o", log, "-P", failed, "-e", "trace=" + calls,
+                   "-e", "inject=%s:error=%s" % (calls, error)] + host.command(data)
+        started = time.monotonic()
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=RUN_BOUND_SECONDS + 60, env=env)
+        output = done.stdout.decode("utf-8", "replace")
+        # Tracing slows the host: the bound is the one of the untraced run, twice.
+        host.check_output(output, done.returncode, (time.monotonic() - started) / 2, label)
+        with open(log, errors="replace") as stream:
+            injected = "INJECTED" in stream.read()
+        os.remove(log)
+        check(injected, "%s: nothing was injected" % label)
+        named = "Deleting asset bundle FAILURE: " if call == "unlink" else "Listing asset bundles FAILURE: "
+        check(any(named in line and reason in line for line in output.splitlines()),
+              "%s: the failure is not named:\n%s" % (label, output[-4000:]))
+        finished = [line for line in output.splitlines() if "Task FINISHED : [1] Downloading asset bundles" in line]
+        check(len(finished) == 1 and "Result : Success" in finished[0],
+              "%s: the bundle task did not end as a success:\n%s" % (label, output[-4000:]))
+        check(read(persistent(data, file_name("Map02"))) == good, "%s: the new bundle is not promoted" % label)
+        check(os.path.exists(stuck), "%s: the file whose removal failed went" % label)
+        check(os.path.exists(other) == (call != "unlink"), "%s: the other obsolete file %s" %
+              (label, "stayed" if call == "unlink" else "went"))
+    return case
+
+
 def missing_dependency(host, server, content, data):
     good = bundle("Map02", "first")
     write_manifest(content, [entry("Map02", good, Dependencies=["NotInTheManifest"])])
@@ -491,6 +543,8 @@ CASES = {
     "two_processes": two_processes,
     "full_disk": full_disk,
     "folder_blocked": folder_blocked,
+    "obsolete_undeletable": obsolete_fault("undeletable", "unlink", "EIO", "Input/output error"),
+    "obsolete_unlisted": obsolete_fault("unlisted", "open", "EACCES", "Permission denied"),
     "missing_dependency": missing_dependency,
     "missing_dependency_at_play": missing_dependency_at_play,
     "huge": huge,

@@ -7,6 +7,7 @@ set(cases
   "--seconds|-nan|--seconds"
   "--seconds|-1|--seconds"
   "--fps|0|--fps"
+  "--fps|59.5|--fps: Value 59.5 is not a whole number"
   "--level-frames|0|--level-frames"
   "--start-time|9999-12-31T23:59:59Z|--start-time: '9999-12-31T23:59:59Z' is too late"
   "--game-server|ftp://127.0.0.1/|--game-server: 'ftp://127.0.0.1/' is not an http or https address"

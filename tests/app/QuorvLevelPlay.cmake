@@ -69,6 +69,16 @@ foreach(n 1 2 3 4 5)
   endif()
 endforeach()
 
+# A goal at an int's end prints as a whole count.
+file(READ "${level1}" huge_goal)
+string(REPLACE "\"Requirement\": 12," "\"Requirement\": 2147483647," huge_goal "${huge_goal}")
+file(WRITE "${WORK_DIR}/HugeGoal.voconfig" "${huge_goal}")
+run_quorv(played result errors level play "${WORK_DIR}/HugeGoal.voconfig" --seed 3 --max-actions 1)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "a level with a huge goal failed (${result}):\n${played}\n${errors}")
+endif()
+expect_in("${played}" "Start: GoalBlue: 0/2147483648 | moves " "huge goal")
+
 # Hostile copies of the shipped levels (counts at their limits, a steel lid
 # over the board) end, each well within its time.
 file(GLOB hostile "${LEVELS_DIR}/Hostile*.voconfig")

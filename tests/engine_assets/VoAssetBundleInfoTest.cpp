@@ -170,7 +170,7 @@ TEST_F(LookupTest, FindsByKeyIdAndScene) {
     EXPECT_TRUE(Asserted("Could not find streaming scene asset bundle for scene: assets/scenes/map.scene"));
 }
 
-TEST_F(LookupTest, ListAddsEachObjectOnceAndSumsOnlyKnownSizes) {
+TEST_F(LookupTest, ListAddsEachObjectOnceAndSumsTheSizesAsGiven) {
     Manifest(Entry("A", R"("FileSize": 100, "CompressedFileSize": 40)") + ", " + Entry("B") + ", " +
              R"("B2": {"Id": "B", "FileSize": 5})");
     VoAssetBundleInfoList list;
@@ -180,11 +180,11 @@ TEST_F(LookupTest, ListAddsEachObjectOnceAndSumsOnlyKnownSizes) {
     list.Add(Info("B"));
     list.Add(Info("A"));
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Size(), 100);  // the unknown size (-1) adds nothing
-    EXPECT_EQ(list.CompressedSize(), 40);
+    EXPECT_EQ(list.Size(), 99);  // the unknown size (-1) is summed as it is
+    EXPECT_EQ(list.CompressedSize(), 39);
     list.Add(Info("B2"));  // another object with the same Id
     EXPECT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Size(), 105);
+    EXPECT_EQ(list.Size(), 104);
     EXPECT_EQ(list.ToString(), "A.uab, B.uab, B.uab");
     EXPECT_EQ(list.Get(2), Info("B2"));
     EXPECT_THROW(list.Get(3), std::out_of_range);

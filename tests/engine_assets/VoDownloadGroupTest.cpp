@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "ArchiveTestSupport.h"
@@ -280,6 +285,35 @@ TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsD
     EXPECT_EQ(primary.RequestCount(BundleRemote("a")), before + 1);
 }
 
+// A file that not even the superuser may remove while its immutable flag is
+// set; the flag goes with the guard.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(std::string path) : _path(std::move(path)) {}
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    ~ImmutableFile() {
+        if (_set) Flag(false);
+    }
+    bool Set() { return _set = Flag(true); }
+
+private:
+    bool Flag(bool on) const {
+        const int fd = open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return done;
+    }
+    std::string _path;
+    bool _set = false;
+};
+
 class VoDlcPromotionTest : public VoDownloadGroupTest {
 protected:
     static std::string Md5(const std::string& bytes) {
@@ -386,6 +420,32 @@ TEST_F(VoDlcPromotionTest, AFileInPlaceOfTheBundleFolderFailsThePromotion) {
     EXPECT_EQ(ReadFile(folder.string()), "not a folder");
     EXPECT_EQ(LogCount("Promotion to persistent storage : Failed"), 1);
     fs::remove(folder);
+}
+
+// An obsolete file that cannot be removed is named and left; the rest still
+// go, the promoted bundles stand and the promotion ends as a full one, where
+// it threw at the caller, whose task would never end.
+TEST_F(VoDlcPromotionTest, AnObsoleteFileThatCannotBeRemovedIsNamedAndTheOthersGo) {
+    Manifest(bundle_test::Entry("a"));
+    primary.AddFile(BundleRemote("a"), "fine a");
+    // Removed from the last name to the first: the failure comes first.
+    Downloaded("old1.uab", bundle_test::Contents("old"));
+    Downloaded("old2.uab", bundle_test::Contents("old"));
+    VoDlcManager dlc;
+    auto response = Download(dlc, {"a"});
+    ASSERT_FALSE(response->IsError()) << response->ErrorMessage();
+    const std::string stuck = DownloadedFile("old2.uab");
+    ImmutableFile guard(stuck);
+    if (!guard.Set()) GTEST_SKIP() << "the immutable flag cannot be set here";
+    bool promoted = false;
+    EXPECT_NO_THROW(promoted = dlc.PromoteDownloadedGroup(*response));
+    EXPECT_TRUE(promoted);
+    EXPECT_TRUE(dlc.DidPromoteBundles());
+    EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), "fine a");
+    EXPECT_TRUE(fs::exists(stuck));
+    EXPECT_FALSE(fs::exists(DownloadedFile("old1.uab")));
+    EXPECT_EQ(LogCount("Deleting asset bundle FAILURE: "), 1);
+    EXPECT_EQ(LogCount("Completed removing obsolete asset bundles from persistent storage"), 1);
 }
 
 TEST_F(VoDlcPromotionTest, AFileThatDoesNotMatchTheManifestIsNotPromotedAndIsFetchedAgain) {

@@ -65,6 +65,42 @@ TEST(SingletonTest, PlainSingletonIsFreshAfterReset) {
     EXPECT_FALSE(Plain::Exists());
 }
 
+class Made : public Singleton<Made> {};
+
+bool IsRegistered(const void* address) {
+    const auto& list = SingletonManager::Instance().Singletons();
+    return std::any_of(list.begin(), list.end(),
+                       [address](const ISingleton* entry) { return static_cast<const void*>(entry) == address; });
+}
+
+// A singleton freed while another holds the slot leaves no entry behind for
+// the next reset to reach.
+TEST(SingletonTest, FreedSingletonsLeaveTheManager) {
+    const void* first = nullptr;
+    const void* second = nullptr;
+    {
+        Made a;
+        Made b;  // takes the slot from a
+        first = &a;
+        second = &b;
+        EXPECT_TRUE(IsRegistered(first));
+        EXPECT_TRUE(IsRegistered(second));
+    }
+    EXPECT_FALSE(IsRegistered(first));
+    EXPECT_FALSE(IsRegistered(second));
+    EXPECT_FALSE(Made::Exists());
+
+    // The object Instance made is freed by a reset of another that took its slot.
+    const void* made = &Made::Instance();
+    {
+        Made other;
+        other.Reset(SingletonResetMode::Data);
+    }
+    EXPECT_FALSE(IsRegistered(made));
+    SingletonManager::Instance().Reset(SingletonResetMode::Data);
+    EXPECT_FALSE(Made::Exists());
+}
+
 class Unimplemented : public AbstractSingleton<Unimplemented> {
 public:
     virtual void Do() = 0;

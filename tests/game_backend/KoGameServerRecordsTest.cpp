@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,6 +198,14 @@ TEST_F(KoGameServerRecordsTest, SyncReplyChecksResetIdAndPlayerDataId) {
         reply->Decode(Reply(200, c.body));
         EXPECT_EQ(reply->IsError(), c.isError) << c.body;
     }
+    // The action is built from its checks alone: no kind, so a name that is
+    // no member leaves the type default of a plain validator.
+    auto unnamed = std::make_shared<KoGsSyncResponseData>();
+    unnamed->Decode(Reply(200, R"({"action":"Merge"})"));
+    EXPECT_TRUE(unnamed->action->IsUndefined());
+    EXPECT_EQ(unnamed->action->ValueAsInt(), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(unnamed->action->ValueAsString(), std::nullopt);
+    EXPECT_FALSE(unnamed->action->IsFlagsEnum());
     auto reply = std::make_shared<KoGsSyncResponseData>();
     reply->Decode(Reply(
         200, R"({"playerDataId":"pd-1","resetId":3,"action":"merge","escapedPlayerDataJson":)" +
