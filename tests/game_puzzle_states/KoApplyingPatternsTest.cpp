@@ -4,6 +4,7 @@
 // square put in or taken out fades its square and switches its button; a
 // slide moves the board by its extent plus the gap while the reels stay.
 
+#include <algorithm>
 #include <cmath>
 
 #include "KoPuzzleStatesTestSupport.h"
@@ -207,6 +208,52 @@ TEST_F(KoApplyingPatternsTest, BoardAndReelsSlideEachForItsOwnTime) {
     const KoGemGroup* wild = Logic().Reels().GetGemAt(3, 0, 0);
     ASSERT_NE(wild, nullptr);
     EXPECT_NE(Reels().GetViewForGemAt({3, 0, 0}, wild), nullptr);
+}
+
+// A multi-square object's parts are reported at their board squares, each a
+// piece of its own square's group: the fade shows each part's group on its
+// square, in place of what the object covers there.
+TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
+    Define("Cart", R"({"SymbolDefinitions": {"c": [{"Z": 0, "GemGroup": {"GroupSize": {"X": 2, "Y": 2},
+                          "Pieces": [{"Prototype": "MineCart", "ExtraHits": 3}]}}]},
+                      "PatternData": ["c ", "  "]})");
+    Queue("Cart", true, {1, 2}, 0.25f);
+    Start(false);
+    ASSERT_TRUE(Done());
+    // The object's squares and those the pattern's offset once more would reach.
+    for (int x = 1; x <= 3; ++x)
+        for (int y = 2; y <= 5; ++y) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const KoGemGroup* held = Logic().Board().GetGemAt(x, y, 0);
+            ASSERT_NE(held, nullptr);
+            EXPECT_TRUE(Board().HasGemAt({x, y, 0}, held));
+        }
+}
+
+// The reel gems hang on spring bodies, which the engine does not move with
+// their objects: after the rebuilt reels slide in, each gem comes to rest at
+// its slot instead of swinging around it.
+TEST_F(KoApplyingPatternsTest, SlidReelsComeToRestAtTheirSlots) {
+    for (const int slides : {1, 3}) {
+        SCOPED_TRACE(slides);
+        for (int i = 0; i < slides; ++i) Queue("Wild", false, {i, 0}, 0.5f, {-1, 0});
+        Start(false);
+        ASSERT_TRUE(Done());
+        float farthest = 0.0f;
+        for (int frame = 0; frame < 120; ++frame) {
+            Frames(1);
+            if (frame < 30) continue;
+            for (int x = 0; x < Logic().Reels().Dimensions().X; ++x)
+                if (KoGemGroupView* view = Reels().GetViewForPosition(x, 0, 0)) {
+                    const platform::Vector3 at = view->GetSceneObject()->GetPosition();
+                    const platform::Vector3 cell = Reels().GetAlignerForPoint(VoPointInt2d(x, 0));
+                    farthest = std::max({farthest, std::abs(at.x - cell.x), std::abs(at.y - cell.y)});
+                }
+        }
+        EXPECT_LT(farthest, 0.25f);
+        machine.reset();
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    }
 }
 
 TEST(KoApplyingPatternsOffset, TheOffsetIsTheExtentInPitchesPlusTheGapAlongTheSlide) {

@@ -47,9 +47,27 @@ float SmallerPending(float a, float b) {
     return b > 0.0f ? b : 0.0f;
 }
 
-// Created results carry the pattern's square; the board's is that plus the offset.
+// A multi-square object unfolds into one part per square: each part is a
+// piece of its own square's group, not of the object's owner group.
+bool IsObjectPart(const KoMoveResultsGemPieceCreated& created) {
+    const KoGemGroup* owner = created.OwnerGroup();
+    const KoGemPiece* piece = created.CreatedPiece();
+    return owner != nullptr && piece != nullptr && owner->FindPiece(piece) < 0;
+}
+
+// Created results carry the pattern's square; the board's is that plus the
+// offset. An object's parts are reported at their board squares instead.
 VoPointInt3d BoardSquareOf(const KoMoveResultsGemPieceCreated& created, VoPointInt2d offset) {
+    if (IsObjectPart(created)) return created.InitialPosition;
     return created.InitialPosition + VoPointInt3d(offset.X, offset.Y, 0);
+}
+
+// The group that shows the created piece: its owner, or for an object's part
+// the group of the part's square.
+const KoGemGroup* ShownGroupOf(const KoMoveResultsGemPieceCreated& created, const KoBoard& board, VoPointInt3d p) {
+    if (!IsObjectPart(created)) return created.OwnerGroup();
+    const KoGemGroup* part = board.GetGemAt(p);
+    return part != nullptr && part->FindPiece(created.CreatedPiece()) >= 0 ? part : created.OwnerGroup();
 }
 
 const KoMoveResultsGemPieceCreated* CreatedAt(const std::vector<KoMoveResults*>& tree, VoPointInt2d offset,
@@ -195,7 +213,7 @@ void KoStateApplyingPatterns::PresentCreated(KoBoardView& view, const std::vecto
                                              VoPointInt2d offset, const KoMoveResults& node, float time, bool reels) {
     const auto& created = *node.As<KoMoveResultsGemPieceCreated>();
     const VoPointInt3d p = BoardSquareOf(created, offset);
-    const KoGemGroup* g = created.OwnerGroup();
+    const KoGemGroup* g = ShownGroupOf(created, reels ? Logic().Reels() : Logic().Board(), p);
     if (view.HasGemAt(p, g)) return;
     view.AddGem(g, p);
     if (KoGemGroupView* groupView = view.GetViewForGemAt(p, g)) {
@@ -382,6 +400,7 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
         std::size_t reelMotionIdx = 0;
         float boardWait = 0.0f;
         float reelWait = 0.0f;
+        bool springsOut = false;
         for (;;) {
             // Done once every motion has started and run its time: the
             // longer strip's copy is not cut off by the shorter one's end.
@@ -397,6 +416,12 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
                 ++boardMotionIdx;
             }
             if (reelWait <= 0.0f && reelMotionIdx < reelResults.size()) {
+                // The engine moves no body with its object: the springs of the
+                // real reels sit out their slide, so their gems ride along.
+                if (reelMotionIdx + 1 == reelResults.size()) {
+                    SetSpringBodies(*self->_puzzleReelView, false);
+                    springsOut = true;
+                }
                 reelWait = self->StartMotion(*self->_puzzleReelView, reelClones, *reelResults[reelMotionIdx],
                                              reelMotionIdx, true);
                 ++reelMotionIdx;
@@ -415,6 +440,10 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
             }
             boardWait -= minWait;
             reelWait -= minWait;
+            if (springsOut && reelMotionIdx == reelResults.size() && reelWait <= 0.0f) {
+                SetSpringBodies(*self->_puzzleReelView, true);
+                springsOut = false;
+            }
         }
     }
     Release(self->ActivateReadyForCombo());
