@@ -259,8 +259,10 @@ void PrintFirstLines(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
-std::string KoLevelRefusal(const KoGameLogic& logic) {
-    return logic.IsWon() ? std::string(KoStateStartPuzzleDialog::NoGoalProblem) : std::string();
+std::string KoLevelRefusal(KoGameLogic& logic) {
+    if (logic.IsWon()) return KoStateStartPuzzleDialog::NoGoalProblem;
+    const char* why = logic.UnplayableReason();
+    return why != nullptr ? why : std::string();
 }
 
 std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& levelKey) {

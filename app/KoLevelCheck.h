@@ -28,6 +28,6 @@ std::string KoDescribeLoadedLevel(const KoGameLogic& logic, const std::string& l
 
 // Why the game's start-puzzle dialog refuses the loaded level, with the
 // dialog's own words; empty when it plays it.
-std::string KoLevelRefusal(const KoGameLogic& logic);
+std::string KoLevelRefusal(KoGameLogic& logic);
 
 int KoRunLevelCheck(const std::string& file, int seed, std::ostream& out, std::ostream& err);

@@ -197,7 +197,11 @@ void KoStateStartPuzzleDialog::ActivateDialogView(KoStartPuzzleDialogView& view)
         auto logic = std::make_unique<KoGameLogic>();
         try {
             logic->LoadLevel(spot);
-            if (logic->IsWon()) _levelProblem = _levelConfig->MainPath().GetPath() + ": " + NoGoalProblem;
+            if (logic->IsWon()) {
+                _levelProblem = _levelConfig->MainPath().GetPath() + ": " + NoGoalProblem;
+            } else if (const char* why = logic->UnplayableReason()) {
+                _levelProblem = _levelConfig->MainPath().GetPath() + ": " + why;
+            }
             if (KoGameEvent* goal = logic->LevelDefinition().GetNamedEvent(logic->GoalEventName)) {
                 if (IKoGoalList* goalList = view.GoalList()) goalList->SetGoal(*goal);
             }

@@ -73,7 +73,7 @@ public:
     bool TriggeredFromComingSoon() const noexcept { return _triggeredFromComingSoon; }
     bool StartingLevel() const noexcept { return _startingLevel; }
     // Why the level shown cannot be played (it has no config, its file is
-    // missing or did not load, loading it failed, or it has no goal); Play
+    // missing or did not load, loading it failed, it has no goal, or it can never give a shot); Play
     // then starts nothing and logs the reason.
     const std::optional<std::string>& LevelProblem() const noexcept { return _levelProblem; }
     // The level the dialog shows and names in its log lines.

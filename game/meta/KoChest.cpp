@@ -223,9 +223,9 @@ VoCoroutineSequence KoChestCoin::UpdateArc(std::weak_ptr<KoChestCoin> self) {
         auto live = VoLockLive(self);
         if (!live || remaining <= 0.0f) break;
         const float dt = platform::Time::GetDeltaTime();
+        // Along the coin's own axes, in world units (a scaled canvas does not stretch the arc).
         if (platform::SceneObject* object = live->GetSceneObject()) {
-            const platform::Vector3 at = object->GetLocalPosition();
-            object->SetLocalPosition({at.x + xSpeed * dt, at.y + ySpeed * dt, at.z});
+            object->SetPosition(object->GetPosition() + object->TransformDirection({xSpeed * dt, ySpeed * dt, 0.0f}));
         }
         ySpeed -= gravity * dt;
         remaining -= dt;

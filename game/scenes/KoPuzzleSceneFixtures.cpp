@@ -1,6 +1,7 @@
 #include "game/scenes/KoPuzzleSceneFixtures.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -172,6 +173,12 @@ ObjectTemplate FadingMarker(const std::string& name) {
 // Holds a reel spring's joint at its slot: the joint's world anchor follows
 // the spring object (the body's parent) wherever the board places the slot,
 // so the loaded and pulled-back forces settle instead of pushing the body away.
+// A body whose object was moved with its slot is put where the object now
+// stands, as the engine does for a body under a moved parent: a square wakes
+// where the board's squares start and is then put on its cell, and a body
+// left there would swing round its slot for seconds (the spring pulls only
+// along the line to the slot, and a loaded force across that line starts the
+// body circling).
 class SpringAnchor final : public platform::Component {
 public:
     platform::SpringJoint2D* Joint = nullptr;
@@ -181,10 +188,19 @@ protected:
     void Update() override { Follow(); }
 
 private:
+    // Below this the object and the body differ by rounding only.
+    static constexpr float kMoved = 1e-4f;
+
     void Follow() {
-        SceneObject* body = GetSceneObject();
-        SceneObject* slot = body != nullptr ? body->GetParent() : nullptr;
+        SceneObject* object = GetSceneObject();
+        SceneObject* slot = object != nullptr ? object->GetParent() : nullptr;
         if (Joint == nullptr || slot == nullptr) return;
+        if (auto body = object->GetComponent<platform::Rigidbody2D>()) {
+            const platform::Vector3 placed = object->GetPosition();
+            const platform::Vector2 at = body->GetPosition();
+            if (std::abs(placed.x - at.x) > kMoved || std::abs(placed.y - at.y) > kMoved)
+                body->SetPosition({placed.x, placed.y});
+        }
         const platform::Vector3 at = slot->GetPosition();
         const platform::Vector2 anchor{at.x, at.y};
         const platform::Vector2 now = Joint->GetConnectedAnchor();

@@ -106,6 +106,17 @@ elseif(CASE STREQUAL "LevelWithoutGoal")
   set(expected_output "level 1 cannot be played; Config/Puzzles/Level1.voconfig: the level has no goal.*0 levels won, 0 moves, 1000 gold, 0 stars")
   set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
   set(expected_record "\"Lives\": *5[,}]")
+elseif(CASE STREQUAL "LevelWithoutShot")
+  # The next level's start empties one column and takes the others off the
+  # board: no shot could ever be made and the spins would go on for ever, so
+  # the start dialog refuses to play it, no life is taken and nothing is won.
+  quorv_write_level_without_shot("${config}/Puzzles/Level1.voconfig" "${config}/Puzzles/Level1.voconfig")
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "level 1 cannot be played; Config/Puzzles/Level1.voconfig: no square of the board can make a match.*0 levels won, 0 moves, 1000 gold, 0 stars")
+  set(unexpected_output "start Start Puzzle|player shoots|player spins|1 levels won")
+  set(expected_record "\"Lives\": *5[,}]")
 elseif(CASE STREQUAL "LoadingScreenTruncated")
   # A loading screen is optional: left out, and the level is played.
   cut_short("${config}/Screens/LoadingMapToPuzzle.voconfig")

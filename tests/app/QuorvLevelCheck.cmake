@@ -120,6 +120,20 @@ foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
   endif()
 endforeach()
 
+# A level whose start leaves no square where a shot could ever match: every
+# tool refuses it with the game's reason, as the start dialog does.
+quorv_write_level_without_shot("${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" "${WORK_DIR}/NoShot.voconfig")
+foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
+  list(GET tool 0 name)
+  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
+                          level ${tool} "${WORK_DIR}/NoShot.voconfig"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  string(FIND "${errors}" "quorv: level ${name}: ${WORK_DIR}/NoShot.voconfig: the game refuses the level: no square of the board can make a match" at)
+  if(NOT result EQUAL 1 OR at EQUAL -1 OR output MATCHES "Stalled|won|Win rate")
+    message(FATAL_ERROR "level ${name} of a level without a shot (${result}):\n${output}\n${errors}")
+  endif()
+endforeach()
+
 # A content set whose tips file is broken: the level still loads, and the
 # broken file is named once.
 file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")

@@ -76,6 +76,36 @@ INSTANTIATE_TEST_SUITE_P(Openers, KoHubOpenedDialogsTest,
                                           {"bottom out"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Cancelled, the start-puzzle dialog brings both HUDs back in whichever
+// went out; after Play they stay out for the puzzle.
+TEST_F(KoStoreDialogTest, TheStartPuzzleDialogBringsBothHudsBackUnlessPlayed) {
+    struct Case {
+        std::any data;
+        const char* press;
+        std::vector<std::string> huds;
+    };
+    const Case cases[] = {
+        {std::any(KoStateMainMap::CustomTransitionsObject()),
+         "StartPuzzleDialogView/CancelButton",
+         {"top out", "top in", "bottom in"}},
+        {std::any(KoStateMainMap::ComingSoonObject()), "StartPuzzleDialogView/CancelButton", {"top in", "bottom in"}},
+        {std::any(), "StartPuzzleDialogView/ActionButton", {"top out", "bottom out"}},
+    };
+    Player().SetLives(5);
+    ShowMapHuds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        hudTrace.clear();
+        KoOpenerState& opener = machine ? *_opener : StartOpener();
+        opener.openData = c.data;
+        opener.open = Make<KoStateStartPuzzleDialog>();
+        ASSERT_TRUE(FramesUntil([&] { return Ready("StartPuzzleDialogView/CancelButton"); }));
+        ClickAt(c.press);
+        ASSERT_TRUE(FramesUntil([&] { return machine->StateCount() == 1; }));
+        EXPECT_EQ(hudTrace, c.huds);
+    }
+}
+
 // The retry asks for the kind of download that failed.
 TEST_F(KoStoreDialogTest, TheDownloadFailedRetryNamesTheWallsDownload) {
     ShowMapHuds();

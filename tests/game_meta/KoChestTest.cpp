@@ -1,5 +1,7 @@
 #include "KoMetaTestSupport.h"
 
+#include <cmath>
+
 #include "engine/presentation/VoLocalizationManager.h"
 #include "engine/presentation/VoSlider.h"
 #include "engine/presentation/VoSliderSettings.h"
@@ -7,6 +9,7 @@
 #include "game/meta/KoLockedArea.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/scenes/KoMapFixtures.h"
+#include "platform/engine/Quaternion.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Screen.h"
 
@@ -36,10 +39,12 @@ public:
     void UpdateGold() override { shownGold.push_back(KoPlayerManager::Data()->GetGold()); }
     float SlideCoinTo(platform::SceneObject& coin, float x, float y) override {
         startedAt.push_back(coin.GetLocalPosition().x);
+        startedAtWorld.push_back(coin.GetPosition());
         return 0.2f;
     }
     std::vector<int> shownGold;
     std::vector<float> startedAt;
+    std::vector<platform::Vector3> startedAtWorld;
 
 private:
     std::shared_ptr<platform::SceneObject> _canvas;
@@ -93,6 +98,33 @@ TEST_F(ChestTest, OpeningGrantsItsGoldOnceAfterTheCoinsArrive) {
     RunFrames(40, 0.1f);
     EXPECT_EQ(Gold(), before + 7);
     EXPECT_TRUE(Player().GetChestStatus("chest1"));
+}
+
+// A coin's arc moves it along its own axes, in world units: on a canvas
+// scaled twice, a coin turned a quarter about z climbs to the left of the
+// screen by the arc's climb and goes up or down by its run.
+TEST_F(ChestTest, TheArcMovesTheCoinAlongItsOwnAxes) {
+    hud->CoinCanvas()->SetLocalScale({2.0f, 2.0f, 1.0f});
+    chest->_numCoins = 1;
+    chest->_coinTemplate = platform::MakeTemplate([] {
+        auto coin = platform::SceneObject::Create("Coin");
+        coin->SetLocalRotation(platform::Quaternion::Euler(0.0f, 0.0f, 90.0f));
+        auto component = coin->AddComponent<KoChestCoin>();
+        component->_xVelocity = component->_yVelocity = component->_gravity = 10.0f;
+        component->_xVariance = component->_yVariance = 1e-6f;
+        component->_duration = 0.25f;  // three steps of 0.1 s
+        component->_goldSliderSettings = std::make_shared<VoSliderSettings>();
+        return coin;
+    });
+    chest->Open();
+    RunFrames(40, 0.1f);
+    ASSERT_EQ(hud->startedAtWorld.size(), 1u);
+    // Starts at (50, 0) on the canvas, (100, 0) in the world; climbs
+    // 1 + 0.9 + 0.8 along its own y and runs 3 either way along its own x.
+    const platform::Vector3 at = hud->startedAtWorld[0];
+    EXPECT_NEAR(at.x, 100.0f - 2.7f, 1e-3f);
+    EXPECT_NEAR(std::abs(at.y), 3.0f, 1e-3f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-3f);
 }
 
 TEST_F(ChestTest, AGoldAmountBelowZeroGrantsNothing) {

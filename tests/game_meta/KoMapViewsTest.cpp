@@ -8,10 +8,13 @@
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoMapServices.h"
 #include "game/meta/KoStateMapSetup.h"
+#include "game/scenes/KoFixtureInOutAnimator.h"
 #include "game/scenes/KoMapFixtures.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/UI.h"
 
 namespace {
 
@@ -56,6 +59,194 @@ TEST(CcsButtonTest, RightHalfOfTheCanvasGivesItsFractions) {
     EXPECT_FLOAT_EQ(r.height, 1.0f);
     EXPECT_EQ(KoHlvCcsButton::CreateBoundsString(r, true), "[0.5%, 0%, 0.5%, 1%]");
     EXPECT_EQ(KoHlvCcsButton::CreateBoundsString({1, 2, 3, 4}, false), "[1, 2, 3, 4]");
+}
+
+class RecordingCrossSell final : public IKoCrossSell {
+public:
+    void ShowCcsButtonWithPercent(float x, float y, float width, float height, const std::string& location) override {
+        shown = {x, y, width, height};
+        shownAt = location;
+    }
+    void HideCcsButton() override {}
+    bool IsShowingCcsButton() override { return false; }
+    hlvRect shown{};
+    std::string shownAt;
+};
+
+// The element's own rectangle on its overlay canvas, top edge from the top.
+TEST_F(KoMetaFixture, TheCrossSellButtonShowsItsRectangleAsFractionsOfTheCanvas) {
+    auto sdk = std::make_shared<RecordingCrossSell>();
+    KoMapServices::SetCrossSell(sdk);
+    auto canvasObject = MakeObject("Canvas", false);
+    canvasObject->AddComponent<platform::Canvas>()->SetRenderMode(platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvasObject->AddComponent<platform::RectTransform>()->SetSizeDelta({1000.0f, 500.0f});
+    auto element = platform::SceneObject::Create("Ccs", *canvasObject);
+    auto rect = element->AddComponent<platform::RectTransform>();
+    rect->SetAnchorMin({0.5f, 0.0f});
+    rect->SetAnchorMax({1.0f, 1.0f});
+    rect->SetSizeDelta({0.0f, 0.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    auto ccs = element->AddComponent<KoHlvCcsButton>();
+    ccs->Location = "map";
+    canvasObject->SetActive(true);
+    canvasObject->GetComponent<platform::RectTransform>()->SetSizeDelta({1000.0f, 500.0f});
+    ccs->ShowCcsButton();
+    EXPECT_FLOAT_EQ(sdk->shown.x, 0.5f);
+    EXPECT_FLOAT_EQ(sdk->shown.y, 0.0f);
+    EXPECT_FLOAT_EQ(sdk->shown.width, 0.5f);
+    EXPECT_FLOAT_EQ(sdk->shown.height, 1.0f);
+    EXPECT_EQ(sdk->shownAt, "map");
+}
+
+// The HUD's lives meter stops refreshing once it has shown full lives, and a
+// begin, also after a stop, starts it again from its first step.
+TEST_F(KoMetaFixture, TheLivesMeterRestartsFromItsFirstStep) {
+    WriteConfig(R"("MinutesToNextLife": 30)");
+    KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    ASSERT_NE(hud, nullptr);
+    Player().SetLives(5);
+    hud->GetSceneObject()->SetActive(true);
+    auto shown = [&hud] { return hud->LivesCount()->GetText(); };
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(shown(), "5");
+    // Full lives were shown: a loss is not picked up until the meter begins again.
+    Player().SetLives(3);
+    RunFrames(12, 0.1f);
+    EXPECT_EQ(shown(), "5");
+    hud->LivesUpdater()->BeginLivesTimer();
+    hud->LivesUpdater()->BeginLivesTimer();
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(shown(), "3");
+    Player().SetLives(2);
+    RunFrames(6, 0.1f);
+    EXPECT_EQ(shown(), "2");
+    // Stopped, nothing changes; begun again, its first step shows the count.
+    hud->LivesUpdater()->StopLivesTimer();
+    Player().SetLives(1);
+    RunFrames(12, 0.1f);
+    EXPECT_EQ(shown(), "2");
+    hud->LivesUpdater()->BeginLivesTimer();
+    RunFrames(1, 0.1f);
+    EXPECT_EQ(shown(), "1");
+}
+
+// Two relics: the icons and the relic button follow what is collected and
+// animated; a newly collected relic plays the next-relic animation, the last
+// one the final-relic animation, once each.
+TEST_F(KoMetaFixture, TheRelicIconsFollowTheCollectedAndAnimatedRelics) {
+    WriteConfig(R"("CollectableRelics": "g-relics")");
+    folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({"LookupTable": {
+        "g-main": "Assets/StreamingAssets/Config/PelloraConfig.voconfig",
+        "g-stars": "Assets/StreamingAssets/Config/StarCostOverrides.voconfig",
+        "g-locked": "Assets/StreamingAssets/Config/LockedContent.voconfig",
+        "g-map1": "Assets/StreamingAssets/Config/Maps/MapMeadow.voconfig",
+        "g-map2": "Assets/StreamingAssets/Config/Maps/MapHarbour.voconfig",
+        "g-map3": "Assets/StreamingAssets/Config/Maps/MapSummit.voconfig",
+        "g-relics": "Assets/StreamingAssets/Config/CollectableRelics.voconfig",
+        "g-r1": "Assets/StreamingAssets/Config/Relics/R1.voconfig",
+        "g-r2": "Assets/StreamingAssets/Config/Relics/R2.voconfig"},
+        "ConfigSingletons": {}, "KeyedAssets": {"PelloraConfig": "g-main"}})");
+    folders.Packaged("Config/CollectableRelics.voconfig", R"({"CollectableRelics": ["g-r1", "g-r2"]})");
+    folders.Packaged("Config/Relics/R1.voconfig", R"({"RelicId": "r1"})");
+    folders.Packaged("Config/Relics/R2.voconfig", R"({"RelicId": "r2"})");
+    KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+    std::shared_ptr<KoMainHudView> hud = KoMainHudView::Find();
+    ASSERT_NE(hud, nullptr);
+    hud->GetSceneObject()->SetActive(true);
+    auto active = [](const platform::Component* c) { return c->GetSceneObject()->GetActiveSelf(); };
+    auto* changeNext = dynamic_cast<KoFixtureInOutAnimator*>(hud->ChangeNextRelicAnimator());
+    auto* final = dynamic_cast<KoFixtureInOutAnimator*>(hud->FinalRelicAnimator());
+    ASSERT_TRUE(changeNext && final);
+    using Pose = KoFixtureInOutAnimator::Pose;
+    const bool finalShownAtStart = active(hud->FinalRelicIcon());
+    const bool nextShownAtStart = active(hud->NextRelicIcon());
+
+    // Nothing collected, no task done: nothing to animate, no relic button.
+    hud->UpdateNextRelic();
+    std::optional<std::string> id;
+    EXPECT_FALSE(hud->NeedsToChangeNextRelic(id));
+    EXPECT_EQ(id, std::nullopt);
+    VoYieldInstruction::DisposeChain(hud->ChangeNextRelic());
+    EXPECT_EQ(changeNext->CurrentPose(), Pose::InBeginning);
+    auto relicButtonShown = [&hud] { return hud->RelicCollectionButton()->ButtonObject()->GetActiveSelf(); };
+    EXPECT_FALSE(relicButtonShown());
+    VoYieldInstruction::DisposeChain(hud->ShowInteractiveIcons(true));
+    EXPECT_FALSE(relicButtonShown());
+
+    // The first collected: the next-relic animation, once.
+    Player().AddRelicToCollected("r1", false);
+    id.reset();
+    EXPECT_TRUE(hud->NeedsToChangeNextRelic(id));
+    EXPECT_EQ(id, std::optional<std::string>("r1"));
+    VoYieldInstruction::DisposeChain(hud->ChangeNextRelic());
+    RunFrames(3, 0.1f);
+    EXPECT_EQ(changeNext->CurrentPose(), Pose::InEnd);
+    EXPECT_EQ(final->CurrentPose(), Pose::InBeginning);
+    EXPECT_EQ(Player().GetLastAnimatedRelic(), "r1");
+    id.reset();
+    EXPECT_FALSE(hud->NeedsToChangeNextRelic(id));
+
+    // The last collected but not yet animated: the icons keep their state.
+    Player().AddRelicToCollected("r2", false);
+    hud->UpdateNextRelic();
+    EXPECT_EQ(active(hud->FinalRelicIcon()), finalShownAtStart);
+    EXPECT_EQ(active(hud->NextRelicIcon()), nextShownAtStart);
+    VoYieldInstruction::DisposeChain(hud->ChangeNextRelic());
+    RunFrames(3, 0.1f);
+    EXPECT_EQ(final->CurrentPose(), Pose::InEnd);
+    EXPECT_EQ(Player().GetLastAnimatedRelic(), "r2");
+    // Animated: the final icon in place of the next one.
+    hud->UpdateNextRelic();
+    EXPECT_TRUE(active(hud->FinalRelicIcon()));
+    EXPECT_FALSE(active(hud->NextRelicIcon()));
+
+    // The relic button shows once a task is complete, while the icons are wanted.
+    Player().UpdateTaskState("t1", "Complete");
+    hud->UpdateNextRelic();
+    EXPECT_TRUE(relicButtonShown());
+    VoYieldInstruction::DisposeChain(hud->ShowInteractiveIcons(false));
+    EXPECT_FALSE(relicButtonShown());
+}
+
+// The badge hides at no affordable task but its label always takes the count;
+// the arrow fades out only when it is itself shown and is left active; with
+// no level left to play the play button shows the next number and keeps its icons.
+TEST_F(KoMetaFixture, TheBottomHudsBadgeArrowAndPlayNumber) {
+    KoMapFixtures::Build(*scene, [](const std::string& name) { return name == KoMapFixtures::TasksRootName; });
+    std::shared_ptr<KoMapBottomHudView> hud = KoMapBottomHudView::Find();
+    ASSERT_NE(hud, nullptr);
+    hud->GetSceneObject()->SetActive(true);
+    hud->UpdateTaskAlert(3);
+    EXPECT_TRUE(hud->TaskAlertIcon()->GetActiveSelf());
+    EXPECT_EQ(hud->TaskAlertNumber()->GetText(), "3");
+    hud->UpdateTaskAlert(0);
+    EXPECT_FALSE(hud->TaskAlertIcon()->GetActiveSelf());
+    EXPECT_EQ(hud->TaskAlertNumber()->GetText(), "0");
+
+    auto* arrow = dynamic_cast<KoFixtureInOutAnimator*>(hud->ArrowToPlayAnimator());
+    ASSERT_NE(arrow, nullptr);
+    hud->ArrowToPlay()->SetActive(false);
+    VoYieldInstruction::DisposeChain(hud->HideArrowToPlay());
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(arrow->CurrentPose(), KoFixtureInOutAnimator::Pose::InBeginning);
+    VoYieldInstruction::DisposeChain(hud->ShowArrowToPlay());
+    RunFrames(2, 0.1f);
+    EXPECT_TRUE(hud->ArrowToPlay()->GetActiveSelf());
+    EXPECT_EQ(arrow->CurrentPose(), KoFixtureInOutAnimator::Pose::InEnd);
+    VoYieldInstruction::DisposeChain(hud->HideArrowToPlay());
+    RunFrames(2, 0.1f);
+    EXPECT_EQ(arrow->CurrentPose(), KoFixtureInOutAnimator::Pose::OutEnd);
+    EXPECT_TRUE(hud->ArrowToPlay()->GetActiveSelf());
+
+    Player().PuzzlesCompleted->SetValue(40);
+    hud->PlayIcon()->SetActive(false);
+    hud->HardIcon()->SetActive(true);
+    hud->UpdatePlayButton();
+    EXPECT_EQ(hud->NextPuzzleNumber()->GetText(), "41");
+    EXPECT_EQ(hud->HardPuzzleNumber()->GetText(), "41");
+    EXPECT_FALSE(hud->PlayIcon()->GetActiveSelf());
+    EXPECT_TRUE(hud->HardIcon()->GetActiveSelf());
 }
 
 // ---- map set-up -----------------------------------------------------------------

@@ -258,6 +258,93 @@ TEST_F(KoGameLogicTest, LevelWithoutQueuedGoalIsWonAtOnce) {
     EXPECT_EQ(logic->GoalData().Count(), 0);
 }
 
+// A pattern of the given rows with the operation, for the board or the
+// reels: M a missing square (or reel), A an area burst.
+std::string StartPattern(const std::string& name, const std::vector<std::string>& rows, const std::string& operation,
+                         const std::string& target) {
+    boost::json::array data;
+    for (const std::string& row : rows) data.emplace_back(row.c_str());
+    const std::string missing = target == "Reels" ? "MissingReel" : "MissingSquare";
+    return "\"" + name + R"(": {"ApplyOperation": ")" + operation +
+           R"(", "SymbolDefinitions": {"M": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": ")" + missing +
+           R"("}]}}], "A": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "ABurst"}]}}]}, "PatternData": )" +
+           boost::json::serialize(data) + "}";
+}
+
+std::string QueuePattern(const std::string& name, const std::string& target, const std::string& phase) {
+    return R"({"_type": "QueuePattern", "_value": {"PatternName": ")" + name + R"(", "Phase": ")" + phase +
+           R"(", "TargetBoard": ")" + target + R"(", "TransitionTime": 0.5}})";
+}
+
+TEST_F(KoGameLogicTest, LevelsThatCanNeverGiveAShotAreNamed) {
+    const std::vector<std::string> allMissing(8, "MMMMMMM");
+    std::vector<std::string> twoOpen = allMissing;
+    twoOpen[0] = "  MMMMM";
+    const std::vector<std::string> firstColumn(8, " MMMMMM");
+    const std::vector<std::string> lastColumn(8, "MMMMMM ");
+    const std::vector<std::string> blank(8, "       ");
+    std::vector<std::string> blankAndBurst = blank;
+    blankAndBurst[7] = "A      ";
+    struct Pattern {
+        std::vector<std::string> Rows;
+        std::string Operation;
+        std::string Target;
+        std::string Phase = "LevelStart";
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Pattern> Patterns;
+        const char* Reason;  // null: playable
+        std::string Mixes = "";
+    };
+    const std::vector<Case> cases = {
+        {"plain level", {}, nullptr},
+        {"six reels blocked", {{{"MMMMMM "}, "Overwrite", "Reels"}}, nullptr},
+        {"every reel blocked", {{{"MMMMMMM"}, "Overwrite", "Reels"}}, "no reel column can shoot"},
+        {"every square missing", {{allMissing, "Overwrite", "MainBoard"}}, "the board has no room for a match"},
+        {"two open squares", {{twoOpen, "Replace", "MainBoard"}}, "the board has no room for a match"},
+        {"the open column under a blocked reel",
+         {{firstColumn, "Replace", "MainBoard"}, {{"MMMMMM "}, "Overwrite", "Reels"}},
+         "the board has no room for a match"},
+        {"one column of gems", {{firstColumn, "Replace", "MainBoard"}}, nullptr},
+        {"one column of gems under its reel",
+         {{lastColumn, "Replace", "MainBoard"}, {{"MMMMMM "}, "Overwrite", "Reels"}},
+         nullptr},
+        {"the board emptied", {{blank, "Overwrite", "MainBoard"}}, "no square of the board can make a match"},
+        {"one column emptied", {{firstColumn, "Overwrite", "MainBoard"}}, "no square of the board can make a match"},
+        {"the board emptied but for a powerup", {{blankAndBurst, "Overwrite", "MainBoard"}}, nullptr},
+        {"the board emptied, with reels that may all be blocked after a spin",
+         {{blank, "Overwrite", "MainBoard"}},
+         nullptr,
+         R"("GemMixTable": {"Board": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}}]},
+             "Reel": {"MixElements": [{"GemGroup": {"Pieces": [{"Prototype": "BlueNormal"}]}},
+                                      {"GemGroup": {"Pieces": [{"Prototype": "MissingReel"}]}}]}})"},
+        {"the board emptied and filled when play waits",
+         {{blank, "Overwrite", "MainBoard"}, {{"MMMMMMM"}, "Replace", "MainBoard", "WaitForAction"}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string patterns;
+        std::string payloads;
+        for (std::size_t i = 0; i < c.Patterns.size(); ++i) {
+            const Pattern& pattern = c.Patterns[i];
+            const std::string name = "P" + std::to_string(i);
+            patterns += (i == 0 ? "" : ", ") + StartPattern(name, pattern.Rows, pattern.Operation, pattern.Target);
+            payloads += (i == 0 ? "" : ", ") + QueuePattern(name, pattern.Target, pattern.Phase);
+        }
+        const std::string json =
+            Level("{" + WithStart(payloads) + (patterns.empty() ? "" : ", \"PatternTable\": {" + patterns + "}") +
+                  (c.Mixes.empty() ? "" : ", " + c.Mixes) + "}");
+        auto logic = Load(json);
+        const std::string before = Dump(*logic);
+        const char* reason = logic->UnplayableReason();
+        EXPECT_EQ(reason == nullptr ? std::string("playable") : std::string(reason),
+                  c.Reason == nullptr ? std::string("playable") : std::string(c.Reason))
+            << c.Name;
+        EXPECT_EQ(Dump(*logic), before) << c.Name << ": the question changed the game";
+    }
+}
+
 TEST_F(KoGameLogicTest, GoldAndHardnessFollowTheSettings) {
     struct Case {
         bool useHard;

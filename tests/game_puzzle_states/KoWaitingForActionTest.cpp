@@ -4,6 +4,8 @@
 // and the touch of a board cell with its preview: sliding to another cell,
 // off the board, and releasing on a legal or refused cell.
 
+#include <cmath>
+
 #include "KoPuzzleStatesTestSupport.h"
 #include "game/config/KoConsumable.h"
 #include "game/puzzle/board/KoGem.h"
@@ -12,9 +14,11 @@
 #include "game/puzzle/states/KoStateShowingPotentialMove.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
+#include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoReelSpringController.h"
 #include "game/puzzle/views/KoTutorialBubble.h"
 #include "game/puzzle/views/KoTutorialBubbleManager.h"
+#include "platform/engine/Rigidbody2D.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -209,6 +213,30 @@ TEST_F(KoWaitingForActionTest, SlidingToASecondCellShootsThereAndReloadsTheFirst
     ASSERT_NE(shot, nullptr);
     ASSERT_NE(std::any_cast<VoPointInt2d>(&shot->data), nullptr);
     EXPECT_EQ(std::any_cast<VoPointInt2d>(shot->data), second);
+}
+
+// Reels rendered with their gems (as a level-start reel pattern has them):
+// each square wakes where the squares start and is then put on its cell, and
+// its loaded body goes with it. A body left behind swung round its slot, up
+// to 0.7 away a second later, in the columns far from where squares start.
+TEST_F(KoWaitingForActionTest, FreshlyRenderedLoadedSpringsHoldTheirGemsAtTheirSlots) {
+    Wait(1);
+    KoReelView& reels = Reels();
+    reels.RenderBoard(Logic().Reels(), reels._centering.Get()->GetLocalPosition());
+    ASSERT_EQ(reels.SpringCount(), Logic().Reels().Dimensions().X);
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        for (int x = 0; x < reels.SpringCount(); ++x) {
+            KoReelSpringController& spring = SpringOf(x);
+            ASSERT_EQ(spring.CurrentState(), Spring::Loaded) << x;
+            const platform::Vector3 slot = spring.GetSceneObject()->GetPosition();
+            const platform::Vector2 body = spring._rigidBody.Get()->GetPosition();
+            ASSERT_LT(std::hypot(body.x - slot.x, body.y - slot.y), 0.1f) << "column " << x << ", frame " << frame;
+            ASSERT_EQ(spring.GemGroups().size(), 1u) << x;
+            const platform::Vector3 view = spring.GemGroups().front().Get()->GetSceneObject()->GetPosition();
+            EXPECT_LT(std::hypot(view.x - slot.x, view.y - slot.y), 0.15f) << "column " << x << ", frame " << frame;
+        }
+    }
 }
 
 TEST_F(KoWaitingForActionTest, AQuickTapShootsWithoutThePreview) {

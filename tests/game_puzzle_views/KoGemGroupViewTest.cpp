@@ -236,6 +236,44 @@ TEST_F(KoGemGroupViewTest, AttachingAnotherGroupsPiecesCarriesItsWholeChainBelow
     EXPECT_EQ(carried->GetSceneObject()->GetParent(), moved->ChildRoot.Get());
 }
 
+// A squash scales its group's object: a piece view moved out of a squashed
+// group leaves the squash behind, and one moved in takes the group's.
+TEST_F(KoGemGroupViewTest, PieceViewsMovedBetweenGroupsKeepTheirOwnScaleWhileAGroupIsSquashed) {
+    using platform::Vector3;
+    LayDefaultTable();
+    auto squashed = MakeGroupView("Squashed");
+    auto plain = MakeGroupView("Plain");
+    KoGemPiece* leaving = Piece({Tag::Red});
+    KoGemPiece* joining = Piece({Tag::Blue});
+    squashed->RenderGem(Group({leaving, Piece({Tag::Yellow})}));
+    plain->RenderGem(Group({joining}));
+    const Vector3 squash{0.95f, 1.05f, 1.0f};
+    squashed->GetSceneObject()->SetLocalScale(squash);
+    const auto expectScale = [](const KoGemPieceView* view, Vector3 world, const char* what) {
+        ASSERT_NE(view, nullptr) << what;
+        const Vector3 local = view->GetSceneObject()->GetLocalScale();
+        const Vector3 lossy = view->GetSceneObject()->GetLossyScale();
+        EXPECT_FLOAT_EQ(local.x, 1.0f) << what;
+        EXPECT_FLOAT_EQ(local.y, 1.0f) << what;
+        EXPECT_FLOAT_EQ(lossy.x, world.x) << what;
+        EXPECT_FLOAT_EQ(lossy.y, world.y) << what;
+    };
+
+    KoGemPieceView* out = squashed->GetViewForPiece(leaving);
+    KoGemPieceView* in = plain->GetViewForPiece(joining);
+    squashed->DetachPieceView(leaving);
+    plain->DetachPieceView(joining);
+    plain->AttachPieceView(out, leaving, 0);
+    squashed->AttachPieceView(in, joining, 0);
+    expectScale(out, {1.0f, 1.0f, 1.0f}, "out of the squashed group");
+    expectScale(in, squash, "into the squashed group");
+    expectScale(squashed->GetViewForPieceIndex(1), squash, "the view the new one went above");
+
+    KoGemPieceView* first = squashed->GetViewForPieceIndex(0);
+    plain->AttachPiecesFromGroupView(*squashed);
+    expectScale(first, {1.0f, 1.0f, 1.0f}, "a squashed group's chain taken over");
+}
+
 TEST_F(KoGemGroupViewTest, AForceTakesTheFirstNonNegativeMultiplierFromTheTopElseOne) {
     AddTemplate("g-red", PieceTemplate({.name = "Red", .multiplierDirect = -1.0f}));
     AddTemplate("g-blue", PieceTemplate({.name = "Blue", .multiplierDirect = 0.5f}));

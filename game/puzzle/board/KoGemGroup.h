@@ -45,6 +45,10 @@ public:
     VoPointInt2d PositionInGroup;
 
     KoGemGroup();
+    // A scratch group that takes no id (DebugID -1): a probe that lives
+    // within one question leaves the game's numbering as it was.
+    struct Unnumbered {};
+    explicit KoGemGroup(Unnumbered) noexcept : DebugID(-1) {}
     // A template copy: new id, size and place copied, every piece copied
     // (KoGemPiece's template constructor) into the arena, in order.
     KoGemGroup(const KoGemGroup& templateSource, KoGemArena& arena);

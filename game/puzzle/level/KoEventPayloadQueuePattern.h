@@ -28,6 +28,8 @@ public:
 
     void Run(KoMoveResults* resultsToAppendTo, const std::string& eventName, KoGameLogic& logic) const override;
 
+    Phase GetPhase() const noexcept { return _phase; }
+
 private:
     Phase _phase;
     std::string _patternName;

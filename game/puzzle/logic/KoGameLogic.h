@@ -297,6 +297,13 @@ public:
     MoveType GetMoveType(VoPointInt2d square);
     // No shot is possible, so spinning is the only move.
     bool CanSpin();
+    // Why the loaded level can never give a legal shot, or null: no reel
+    // column to shoot from, no open area under one as large as a match, or
+    // no square where even a wild reel gem would match. Spins change only
+    // the reels, so such a level would spin for ever. Levels whose events may
+    // change the board, the reels or the match size after the start are not
+    // judged. The board, the generator and the numbering are left as they were.
+    const char* UnplayableReason();
     // Records the current goal's progress for the analytics; the event is the
     // current goal.
     void UpdateGoalProgressData(const KoGameEvent& goalEvent);

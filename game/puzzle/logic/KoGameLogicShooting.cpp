@@ -15,8 +15,12 @@
 #include "game/puzzle/board/KoDefinitionTableGems.h"
 #include "game/puzzle/board/KoGemArena.h"
 #include "game/puzzle/board/KoGemGroup.h"
+#include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoScratchList.h"
 #include "game/puzzle/level/KoEventCondition.h"
+#include "game/puzzle/level/KoEventPayloadOverrideMatchSize.h"
+#include "game/puzzle/level/KoEventPayloadOverrideReels.h"
+#include "game/puzzle/level/KoEventPayloadQueuePattern.h"
 #include "game/puzzle/level/KoGameEvent.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -1051,6 +1055,120 @@ bool KoGameLogic::HasSufficientMovePossibilities() {
         }
     }
     return false;
+}
+
+namespace {
+
+// Payloads through which the board, the reels or the match size can change
+// after the start: a level holding one is not judged unplayable.
+bool MayChangePlayLater(const KoLevelDefinition& level) {
+    for (int i = 0; i < level.GetNamedEventCount(); ++i) {
+        const KoGameEvent* event = level.GetEvent(i);
+        if (event == nullptr) continue;
+        for (int j = 0; j < event->GetNumberOfPayloads(); ++j) {
+            const KoEventPayload* payload = event->GetPayload(j);
+            if (dynamic_cast<const KoEventPayloadOverrideMatchSize*>(payload) != nullptr ||
+                dynamic_cast<const KoEventPayloadOverrideReels*>(payload) != nullptr)
+                return true;
+            const auto* queued = dynamic_cast<const KoEventPayloadQueuePattern*>(payload);
+            if (queued != nullptr && queued->GetPhase() != KoEventPayloadQueuePattern::Phase::LevelStart) return true;
+        }
+    }
+    return false;
+}
+
+// Whether every template of the level's reel mixes can be shot: where one
+// cannot, a spin may leave every reel unshootable and the reel laser then
+// fires at the board without a shot.
+bool ReelMixesShoot(const KoLevelDefinition& level) {
+    for (const std::string& name : *level.ReelMixes()) {
+        const KoGemMix* mix = level.GetNamedMix(name);
+        if (mix == nullptr) continue;
+        for (int i = 0; i < mix->GetElementCount(); ++i) {
+            const KoGemGroup* gem = mix->GetGemForElement(i);
+            if (gem == nullptr) continue;
+            const IKoCanShootBehavior* decides = nullptr;
+            for (const KoGemPiece* piece : gem->Pieces()) {
+                if ((decides = piece->CanShootBehavior) != nullptr) break;
+            }
+            if (decides == nullptr || decides->Id() != KoBehaviorId::ShootBehaviorCan) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* KoGameLogic::UnplayableReason() {
+    if (MayChangePlayLater(*_levelDefinition)) return nullptr;
+    KoBoard& board = *_board;
+    const VoPointInt2d size = board.Dimensions();
+    const int reelWidth = _reels->Dimensions().X;
+    // A reel column whose square holds a gem that can neither be shot nor
+    // spun away stays blocked: the move count reads the reels so too.
+    std::vector<char> usable(static_cast<std::size_t>(std::max(size.X, 0)), 0);
+    bool anyUsable = false;
+    for (int x = 0; x < size.X && x < reelWidth; ++x) {
+        KoGemGroup* reel = _reels->GetGemAt(x, 0, 0);
+        usable[static_cast<std::size_t>(x)] = reel == nullptr || reel->OnCanShoot() || reel->OnCanSpinAway();
+        anyUsable = anyUsable || usable[static_cast<std::size_t>(x)];
+    }
+    if (!anyUsable) return "no reel column can shoot";
+    // A tapped powerup uses a move and drops pieces without a shot.
+    if (IsThereTappableOnBoard()) return nullptr;
+
+    const int minimum = std::max(MinMatchSize, 1);
+    const auto index = [&size](int x, int y) { return static_cast<std::size_t>(x * size.Y + y); };
+    std::vector<char> seen(static_cast<std::size_t>(std::max(size.X * size.Y, 0)), 0);
+    std::vector<VoPointInt2d> stack;
+    const auto missing = [&board](int x, int y) {
+        const KoGemGroup* group = board.GetGemAt(x, y, 0);
+        return group != nullptr && MarksMissingSquare(*group);
+    };
+    bool roomForMatch = false;
+    for (int x = 0; x < size.X && !roomForMatch; ++x) {
+        for (int y = 0; y < size.Y && !roomForMatch; ++y) {
+            if (seen[index(x, y)] || missing(x, y)) continue;
+            // One open area, four-connected as a match spreads.
+            int squares = 0;
+            bool underReel = false;
+            seen[index(x, y)] = 1;
+            stack.assign(1, VoPointInt2d(x, y));
+            while (!stack.empty()) {
+                const VoPointInt2d at = stack.back();
+                stack.pop_back();
+                ++squares;
+                underReel = underReel || usable[static_cast<std::size_t>(at.X)];
+                for (const VoPointInt2d step : kSteps) {
+                    const VoPointInt2d next(at.X + step.X, at.Y + step.Y);
+                    if (!board.IsPointOnBoard(next) || seen[index(next.X, next.Y)] || missing(next.X, next.Y)) continue;
+                    seen[index(next.X, next.Y)] = 1;
+                    stack.push_back(next);
+                }
+            }
+            roomForMatch = underReel && squares >= minimum;
+        }
+    }
+    if (!roomForMatch) return "the board has no room for a match";
+
+    // Until a first shot the board stays as loaded: a spin refills only the
+    // reels, and the turn-end actions wait for a move. A wild reel gem
+    // matches wherever any gem could. The probe is of its own arena and
+    // takes no id, so the game goes on as it would have.
+    if (!ReelMixesShoot(*_levelDefinition)) return nullptr;
+    KoGemArena scratch;
+    KoGemGroup wild{KoGemGroup::Unnumbered{}};
+    wild.AddPiece(
+        KoDefinitionTableGems::Instance().MakeGem(Prototype::Wild, scratch, _settings.SuperwildsAffectAdjacent));
+    for (int x = 0; x < size.X; ++x) {
+        if (!usable[static_cast<std::size_t>(x)]) continue;
+        for (int y = 0; y < size.Y; ++y) {
+            KoGemGroup* target = board.GetGemAt(x, y, 0);
+            if (target != nullptr && !target->OnCanCover()) continue;
+            if (GetMatchSize(GeneratePotentialMatch(VoPointInt2d(x, y), &wild, true)) >= minimum) return nullptr;
+        }
+    }
+    return "no square of the board can make a match";
 }
 
 // ---- the match area -------------------------------------------------------------

@@ -181,6 +181,14 @@ void KoGemGroupView::ClearPieceViews() {
         if (KoGemPieceView* view = it->Get()) KoGemPieceView::ReturnOrDestroy(*view->GetSceneObject());
 }
 
+void KoGemGroupView::MoveKeepingOwnScale(platform::SceneObject& object, platform::SceneObject* parent) {
+    // A group's squash is the group's: a view leaving a squashed group is
+    // not left squashed, nor one joining it squashed twice.
+    const platform::Vector3 scale = object.GetLocalScale();
+    object.SetParent(parent);
+    object.SetLocalScale(scale);
+}
+
 void KoGemGroupView::AttachNewPieceView(const KoGemPiece* piece, const KoGemGroup& ownerGroup, int pieceIndex) {
     if (!VoAssert::IsNotNull(piece, {}, {}, {}, {}, this)) return;
     KoGemPieceView* view =
@@ -200,8 +208,8 @@ void KoGemGroupView::AttachPieceView(KoGemPieceView* view, const KoGemPiece* pie
     // between groups slides it from there.
     platform::SceneObject* parent = ParentForIndex(pieceIndex);
     if (KoGemPieceView* below = GetViewForPieceIndex(pieceIndex))
-        below->GetSceneObject()->SetParent(view->ChildRoot.Get());
-    view->GetSceneObject()->SetParent(parent);
+        MoveKeepingOwnScale(*below->GetSceneObject(), view->ChildRoot.Get());
+    MoveKeepingOwnScale(*view->GetSceneObject(), parent);
     _pieceViews.insert(_pieceViews.begin() + pieceIndex, RefTo(view));
     _pieces.insert(_pieces.begin() + pieceIndex, piece);
     Refresh();
@@ -211,7 +219,8 @@ void KoGemGroupView::AttachPiecesFromGroupView(KoGemGroupView& sourceView) {
     if (&sourceView == this) return;
     if (!sourceView._pieceViews.empty()) {
         platform::SceneObject* parent = ParentForIndex(GetNumberOfPieces());
-        if (KoGemPieceView* first = sourceView._pieceViews.front().Get()) first->GetSceneObject()->SetParent(parent);
+        if (KoGemPieceView* first = sourceView._pieceViews.front().Get())
+            MoveKeepingOwnScale(*first->GetSceneObject(), parent);
         _pieces.insert(_pieces.end(), sourceView._pieces.begin(), sourceView._pieces.end());
         _pieceViews.insert(_pieceViews.end(), sourceView._pieceViews.begin(), sourceView._pieceViews.end());
         sourceView._pieces.clear();

@@ -99,6 +99,8 @@ private:
     int IndexOfView(const KoGemPieceView* view) const;
     // Takes view i out of the chain; the view's object is the caller's.
     KoGemPieceView* Unlink(int index, bool keepScale);
+    // Under the parent where it stands on screen, at its own scale.
+    static void MoveKeepingOwnScale(platform::SceneObject& object, platform::SceneObject* parent);
     void Refresh();
 
     platform::Ref<platform::SceneObject> _cachedTransform;
