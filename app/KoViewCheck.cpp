@@ -248,9 +248,11 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
                 const auto& column = view.ColumnBackgrounds(x);
                 const KoBoardSquareAnimator* square =
                     y < static_cast<int>(column.size()) ? column[static_cast<std::size_t>(y)].Get() : nullptr;
-                const bool squareHidden =
-                    square != nullptr && square->GetCurrentAnimationName() == KoBoardSquareAnimator::HiddenName;
-                if (square != nullptr && squareHidden != hidden)
+                const std::string look = square != nullptr ? square->GetCurrentAnimationName() : std::string();
+                const bool squareHidden = look == KoBoardSquareAnimator::HiddenName;
+                // A pattern's fade runs on into the wait; it counts once settled.
+                const bool fading = look == "FadingIn" || look == "FadingOut";
+                if (square != nullptr && squareHidden != hidden && (settled || !fading))
                     out.push_back(Cell(name, x, y, 0) + ": the square is " + (squareHidden ? "hidden" : "shown") +
                                   ", the board's is " + (hidden ? "missing" : "present"));
                 const Vo2DColliderButton* button = x < static_cast<int>(view._cellButtons.size()) &&

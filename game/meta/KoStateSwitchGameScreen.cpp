@@ -5,7 +5,7 @@
 #include "engine/config/appconfig/VoAppConfig.h"
 #include "engine/config/appconfig/VoGameScreenAsset.h"
 #include "engine/config/appconfig/VoGameScreenConfig.h"
-#include "engine/config/appconfig/VoRefreshRate.h"
+#include "engine/config/appconfig/VoRefreshRateAsset.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -123,9 +123,7 @@ KoStateSwitchGameScreen* KoStateSwitchGameScreen::Live(const VoStateRef& life) {
 
 VoYieldInstruction* KoStateSwitchGameScreen::DoStart(const std::string& previousStateName,
                                                      const std::any& dataFromPrevState) {
-    if (auto config = KoGameConfig::Instance()) {
-        if (auto rate = config->DefaultRefreshRate->Value()) rate->Apply();
-    }
+    if (auto config = KoGameConfig::Instance()) VoApplyRefreshRate(*config->DefaultRefreshRate);
     _originalPriority = KoFlowNeighbours::BackgroundLoadingPriority();
     KoFlowNeighbours::SetBackgroundLoadingPriority(KoThreadPriority::High);
     _dataFromPrevState = dataFromPrevState;

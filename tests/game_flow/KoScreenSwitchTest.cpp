@@ -355,3 +355,18 @@ TEST_F(KoScreenSwitchTest, NoScreensFileLogsInsteadOfCrashing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A default refresh rate that names a file of another type is reported as the
+// other states report theirs; the switch still goes on to the next screen.
+TEST_F(KoScreenSwitchTest, DefaultRefreshRateOfAnotherTypeDoesNotStopTheSwitch) {
+    folders->Persistent("Config/PelloraConfig.voconfig",
+                        R"({"DefaultRefreshRate": "e7a4000000000000000000000000001a"})");
+    VoAssetDatabase::UnloadAllAssets();
+    ASSERT_NE(KoGameConfig::Screens(), nullptr);
+    StartMachine(std::make_shared<KoStateAppMain>());
+    EXPECT_TRUE(RunUntilActive(KoStateSplashScreen::StateName));
+}
+
+}  // namespace

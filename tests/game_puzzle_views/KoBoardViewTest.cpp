@@ -199,6 +199,32 @@ TEST_F(KoBoardViewTest, DetachingAnEmptyHiddenLayerShowsTheSquareAndChangesNothi
     EXPECT_EQ(view->GetOccupiedZs(2, 5), (std::vector<int>{1}));
 }
 
+// A drop can move a missing square down a column: its first square is shown
+// again at the detach, button still off, and the gem that falls in next
+// brings the button back, added or inserted.
+TEST_F(KoBoardViewTest, AGemOnASquareAMissingSquareLeftGetsTheButtonBack) {
+    auto view = MakeBoardView();
+    KoBoard& board = PlainBoard();
+    board.InsertGemAt(&Group({Piece({Tag::MissingSquare})}), 3, 0, 0);
+    board.InsertGemAt(&Group({Piece({Tag::MissingSquare})}), 4, 0, 0);
+    view->RenderBoard(board, {});
+    ASSERT_FALSE(ButtonActive(*view, 3, 0));
+    KoGemGroupView* falling = view->DetachGemAt({3, 0, 0});
+    view->InsertGemAt({3, 1, 0}, board.GetGemAt(3, 0, 0), falling);
+    view->AddGem(&Group({Piece({Tag::Blue})}), {3, 0, 0});
+    EXPECT_EQ(SquareState(*view, 3, 0), "Visible");
+    EXPECT_TRUE(ButtonActive(*view, 3, 0));
+    EXPECT_FALSE(ButtonActive(*view, 3, 1));
+
+    KoGemGroupView* other = view->DetachGemAt({4, 0, 0});
+    view->InsertGemAt({4, 1, 0}, board.GetGemAt(4, 0, 0), other);
+    KoGemGroupView* gem = view->DetachGemAt({0, 0, 0});
+    view->InsertGemAt({4, 0, 0}, board.GetGemAt(0, 0, 0), gem);
+    EXPECT_TRUE(ButtonActive(*view, 4, 0));
+    EXPECT_FALSE(ButtonActive(*view, 4, 1));
+    EXPECT_TRUE(TakeAssertions().empty());
+}
+
 TEST_F(KoBoardViewTest, ADetachedViewIsTheCallersUntilItIsInsertedElsewhere) {
     auto view = MakeBoardView();
     KoBoard& board = PlainBoard();

@@ -484,9 +484,47 @@ void VoDictionaryBase::RegisterField(VoFieldBase& field, VoRecordLayout& layout,
              &layout);
 }
 
+// Out of line, one copy for every record class: a record's constructor then
+// holds only a call per field, and the decode's code stays within the
+// instruction cache.
+bool VoDictionaryBase::RegisterKeptPendingField(VoFieldBase& field, VoRecordLayout& layout, const char* key,
+                                                VoFieldDescriptor::Builder builder, std::ptrdiff_t recordOffset,
+                                                const unsigned char* arguments) noexcept {
+    if (_layout != &layout || _fields == nullptr || !_onlyDeclaredFields || !_acceptsAnyChild || !IsUndefined() ||
+        Container() != nullptr) {
+        return false;
+    }
+    VoFieldGroupCursor& group = GroupCursor();
+    const uint32_t groupPosition = group.size;
+    const VoFieldDescriptor* kept = layout.Kept(groupPosition);
+    if (kept == nullptr) return false;
+    // The differences gathered in one word: fewer registers held.
+    static_assert(VoFieldDescriptor::kArgumentBytes == 2 * sizeof(std::uint64_t));
+    std::uint64_t keptWords[2];
+    std::uint64_t words[2];
+    std::memcpy(keptWords, kept->arguments, sizeof(keptWords));
+    std::memcpy(words, arguments, sizeof(words));
+    std::uint64_t differ = reinterpret_cast<std::uintptr_t>(kept->key) ^ reinterpret_cast<std::uintptr_t>(key);
+    differ |= reinterpret_cast<std::uintptr_t>(kept->builder) ^ reinterpret_cast<std::uintptr_t>(builder);
+    differ |= static_cast<std::uint64_t>(kept->recordOffset) ^ static_cast<std::uint64_t>(recordOffset);
+    differ |= keptWords[0] ^ words[0];
+    differ |= keptWords[1] ^ words[1];
+    if (differ != 0 || !layout.IsVerified(groupPosition)) return false;
+    const Table& table = StoredTable();
+    if (!table || table->_entries.size() > layout.TableSize()) return false;
+    field.SetDescriptor(*kept, true);
+    field.SetNext(group.tail->Next());
+    group.tail->SetNext(&field);
+    group.tail = &field;
+    group.size = groupPosition + 1;
+    // The record is still being built: no other thread sees it.
+    _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return true;
+}
+
 // The fields whose arguments include a text, and any field reached here
-// other than from its constructor; the others try the kept descriptor in
-// line first and come to RegisterFirstPendingField themselves.
+// other than from its constructor; the others try the kept descriptor first
+// and come to RegisterFirstPendingField themselves.
 bool VoDictionaryBase::RegisterPendingField(VoFieldBase& field, VoRecordLayout& layout,
                                             const VoFieldDescriptor& prototype) {
     if (RegisterKeptPendingField(field, layout, prototype.key, prototype.builder, prototype.recordOffset,

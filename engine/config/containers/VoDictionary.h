@@ -248,43 +248,11 @@ private:
     // A later field of the group being built, as an earlier instance of the
     // class registered it: the class kept its descriptor, checked its key and
     // knows the table's room, so only the link and the count are left to do.
-    // In line in a field's constructor, which compares the kept descriptor
-    // with its constants; false for anything else (RegisterFirstPendingField).
-    [[gnu::always_inline]] bool RegisterKeptPendingField(VoFieldBase& field, VoRecordLayout& layout, const char* key,
-                                                         VoFieldDescriptor::Builder builder,
-                                                         std::ptrdiff_t recordOffset,
-                                                         const unsigned char* arguments) noexcept {
-        if (_layout != &layout || _fields == nullptr || !_onlyDeclaredFields || !_acceptsAnyChild || !IsUndefined() ||
-            Container() != nullptr) {
-            return false;
-        }
-        VoFieldGroupCursor& group = GroupCursor();
-        const uint32_t groupPosition = group.size;
-        const VoFieldDescriptor* kept = layout.Kept(groupPosition);
-        if (kept == nullptr) return false;
-        // The differences gathered in one word: fewer registers held.
-        static_assert(VoFieldDescriptor::kArgumentBytes == 2 * sizeof(std::uint64_t));
-        std::uint64_t keptWords[2];
-        std::uint64_t words[2];
-        std::memcpy(keptWords, kept->arguments, sizeof(keptWords));
-        std::memcpy(words, arguments, sizeof(words));
-        std::uint64_t differ = reinterpret_cast<std::uintptr_t>(kept->key) ^ reinterpret_cast<std::uintptr_t>(key);
-        differ |= reinterpret_cast<std::uintptr_t>(kept->builder) ^ reinterpret_cast<std::uintptr_t>(builder);
-        differ |= static_cast<std::uint64_t>(kept->recordOffset) ^ static_cast<std::uint64_t>(recordOffset);
-        differ |= keptWords[0] ^ words[0];
-        differ |= keptWords[1] ^ words[1];
-        if (differ != 0 || !layout.IsVerified(groupPosition)) return false;
-        const Table& table = StoredTable();
-        if (!table || table->_entries.size() > layout.TableSize()) return false;
-        field.SetDescriptor(*kept, true);
-        field.SetNext(group.tail->Next());
-        group.tail->SetNext(&field);
-        group.tail = &field;
-        group.size = groupPosition + 1;
-        // The record is still being built: no other thread sees it.
-        _pendingFields.store(_pendingFields.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        return true;
-    }
+    // Called from a field's constructor; false for anything else (the field
+    // then registers out of line, through RegisterFirstPendingField).
+    bool RegisterKeptPendingField(VoFieldBase& field, VoRecordLayout& layout, const char* key,
+                                  VoFieldDescriptor::Builder builder, std::ptrdiff_t recordOffset,
+                                  const unsigned char* arguments) noexcept;
     bool RegisterFirstPendingField(VoFieldBase& field, VoRecordLayout& layout, const VoFieldDescriptor& prototype);
     // The position in its class's group of the next field linked for layout.
     uint32_t NextGroupPosition(const VoRecordLayout& layout) noexcept {

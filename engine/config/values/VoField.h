@@ -284,7 +284,7 @@ void VoRegisterField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayou
 // it unbuilt (it is built at once then).
 bool VoRegisterPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
                             const VoFieldDescriptor& prototype);
-// The same, for a field whose kept descriptor was tried in line already.
+// The same, for a field whose kept descriptor was tried already.
 bool VoRegisterFirstPendingField(VoDictionaryBase& record, VoFieldBase& field, VoRecordLayout& layout,
                                  const VoFieldDescriptor& prototype);
 
@@ -382,33 +382,50 @@ class VoField : public VoFieldBase {
 
 public:
     // The key must be a string literal: the record's class index keeps it.
-    // In line in the record's constructor: a waiting field's registration
-    // then compares its class's kept descriptor with constants.
+    // A record's constructor holds a call or two per field: the common case
+    // (a later field of its group whose class kept its descriptor) is one
+    // shared function, the rest one copy per field kind shared by every
+    // record, so that the constructors stay short.
     template <class Owner, std::size_t N, class... Args>
     [[gnu::always_inline]] VoField(Owner* owner, const char (&key)[N], Args&&... args) {
         static_assert(std::is_base_of_v<VoDictionaryBase, Owner>, "fields belong to records");
-        // A field declared as the untyped value is not collected.
+        const std::ptrdiff_t recordOffset = reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
+                                            reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
+        if constexpr (!std::is_same_v<Declared, VoValue> && vo_field_detail::CanKeep<Args...> &&
+                      !vo_field_detail::BuiltWithItsRecord<Created> && !vo_field_detail::HasTextArgument<Args...>) {
+            using Kept = vo_field_detail::KeptArguments<Args...>;
+            alignas(void*) unsigned char arguments[vo_field_detail::kKeptArgumentBytes] = {};
+            ::new (static_cast<void*>(arguments)) Kept{args...};
+            if (owner->RegisterKeptPendingField(*this, VoRecordLayout::Of<Owner>(), key, &BuildFromKept<Kept>,
+                                                recordOffset, arguments)) [[likely]] {
+                return;
+            }
+        }
+        Register(*owner, VoRecordLayout::Of<Owner>(), key, static_cast<uint32_t>(N - 1), recordOffset,
+                 std::forward<Args>(args)...);
+    }
+
+    Declared* get() const { return static_cast<Declared*>(UntypedValue()); }
+    Declared* operator->() const { return get(); }
+    Declared& operator*() const { return *get(); }
+    std::shared_ptr<Declared> Shared() const { return std::static_pointer_cast<Declared>(UntypedShared()); }
+
+private:
+    // Everything but the in-line case: a field declared as the untyped value
+    // (not collected), one built with its record, or one that waits but whose
+    // class has not kept its descriptor yet (a group's first field, a class's
+    // first instances, arguments that differ, a text among them).
+    template <class... Args>
+    [[gnu::noinline]] void Register(VoDictionaryBase& owner, VoRecordLayout& layout, const char* key,
+                                    uint32_t keyLength, std::ptrdiff_t recordOffset, Args&&... args) {
         if constexpr (std::is_same_v<Declared, VoValue>) {
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
             SetDescriptor(VoKeyDescriptor(key), false);
         } else if constexpr (vo_field_detail::CanKeep<Args...> && !vo_field_detail::BuiltWithItsRecord<Created>) {
             using Kept = vo_field_detail::KeptArguments<Args...>;
-            const std::ptrdiff_t recordOffset =
-                reinterpret_cast<const char*>(static_cast<const VoFieldBase*>(this)) -
-                reinterpret_cast<const char*>(static_cast<const VoDictionaryBase*>(owner));
-            if constexpr (!vo_field_detail::HasTextArgument<Args...>) {
-                // Most fields: a later field of its group, whose descriptor an
-                // earlier instance of the class kept; compared in line.
-                alignas(void*) unsigned char arguments[vo_field_detail::kKeptArgumentBytes] = {};
-                ::new (static_cast<void*>(arguments)) Kept{args...};
-                if (owner->RegisterKeptPendingField(*this, VoRecordLayout::Of<Owner>(), key, &BuildFromKept<Kept>,
-                                                    recordOffset, arguments)) {
-                    return;
-                }
-            }
             VoFieldDescriptor prototype;
             prototype.key = key;
-            prototype.keyLength = static_cast<uint32_t>(N - 1);
+            prototype.keyLength = keyLength;
             prototype.builder = &BuildFromKept<Kept>;
             prototype.recordOffset = recordOffset;
             bool lasting = true;
@@ -418,28 +435,22 @@ public:
                 prototype.builder = nullptr;
                 std::memset(prototype.arguments, 0, sizeof(prototype.arguments));
                 _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
-                VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
+                VoRegisterField(owner, *this, layout, prototype);
             } else if (!(vo_field_detail::HasTextArgument<Args...>
-                             ? VoRegisterPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype)
-                             : VoRegisterFirstPendingField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype))) {
+                             ? VoRegisterPendingField(owner, *this, layout, prototype)
+                             : VoRegisterFirstPendingField(owner, *this, layout, prototype))) {
                 _value = BuildFromKept<Kept>(prototype.arguments);
-                VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
+                VoRegisterField(owner, *this, layout, prototype);
             }
         } else {
             _value = vo_field_detail::MakeValue<Created>(std::forward<Args>(args)...);
             VoFieldDescriptor prototype;
             prototype.key = key;
-            prototype.keyLength = static_cast<uint32_t>(N - 1);
-            VoRegisterField(*owner, *this, VoRecordLayout::Of<Owner>(), prototype);
+            prototype.keyLength = keyLength;
+            VoRegisterField(owner, *this, layout, prototype);
         }
     }
 
-    Declared* get() const { return static_cast<Declared*>(UntypedValue()); }
-    Declared* operator->() const { return get(); }
-    Declared& operator*() const { return *get(); }
-    std::shared_ptr<Declared> Shared() const { return std::static_pointer_cast<Declared>(UntypedShared()); }
-
-private:
     template <class Kept>
     static std::shared_ptr<VoValue> BuildFromKept(const void* arguments) {
         const auto& kept = *std::launder(reinterpret_cast<const Kept*>(arguments));

@@ -306,22 +306,22 @@ void KoBoardView::RenderBoard(const KoBoard& board, platform::Vector3 centering)
 
 // ---- cell changes ----
 
-void KoBoardView::ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem, bool wasHidden) {
+void KoBoardView::ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem) {
     if (pos.Z != 0) return;
     KoBoardSquareAnimator* square = GetSquareAnimator(pos);
     if (HidesSquare(&gem)) {
         StartSquare(square, SquareState::Hidden);
         SetButtonActive(pos, false);
-    } else if (wasHidden || IsHidden(square)) {
-        // Making room at the layer has already shown the square again; its
-        // button still has to come back.
-        if (IsHidden(square)) StartSquare(square, SquareState::Visible);
-        SetButtonActive(pos, true);
+        return;
     }
+    // A detach shows a hidden square again but leaves its button off (a
+    // missing square that falls on leaves its first square so); the shown
+    // square's button comes back with the gem that takes the layer.
+    if (IsHidden(square)) StartSquare(square, SquareState::Visible);
+    SetButtonActive(pos, true);
 }
 
 void KoBoardView::AddGem(const KoGemGroup* gem, VoPointInt3d pos) {
-    const bool wasHidden = pos.Z == 0 && IsHidden(GetSquareAnimator(pos));
     RemoveGemAt(pos);
     if (!VoAssert::IsNotNull(gem, "AddGem without a gem", {}, {}, {}, this) || !IsCell(pos.X, pos.Y)) return;
     KoGemGroupView* view = MakeGroupView(*gem, _gemViewParent.Get(), GetAlignerForPoint(pos));
@@ -329,7 +329,7 @@ void KoBoardView::AddGem(const KoGemGroup* gem, VoPointInt3d pos) {
     _pieces[static_cast<std::size_t>(pos.X)][static_cast<std::size_t>(pos.Y)].emplace_back(pos.Z, gem, view);
     view->SetNameForPosition(ContainerName(), pos);
     view->SetSortOrderOffset(SortOrderOffsetFor(pos.Z, *gem));
-    ApplySquareVisibility(pos, *gem, wasHidden);
+    ApplySquareVisibility(pos, *gem);
 }
 
 void KoBoardView::RemoveGemAt(VoPointInt3d pos) {
@@ -371,7 +371,6 @@ void KoBoardView::DetachGem(const KoGemGroup* gem) {
 }
 
 void KoBoardView::InsertGemAt(VoPointInt3d pos, const KoGemGroup* gem, KoGemGroupView* gemView) {
-    const bool wasHidden = pos.Z == 0 && IsHidden(GetSquareAnimator(pos));
     DetachGemAt(pos);
     if (!VoAssert::IsNotNull(gem, "InsertGemAt without a gem", {}, {}, {}, this) ||
         !VoAssert::IsNotNull(gemView, "InsertGemAt without a view", {}, {}, {}, this) || !IsCell(pos.X, pos.Y))
@@ -380,7 +379,7 @@ void KoBoardView::InsertGemAt(VoPointInt3d pos, const KoGemGroup* gem, KoGemGrou
     if (platform::SceneObject* object = gemView->GetSceneObject()) object->SetParent(_gemViewParent.Get(), true);
     gemView->SetNameForPosition(ContainerName(), pos);
     gemView->SetSortOrderOffset(SortOrderOffsetFor(pos.Z, *gem));
-    ApplySquareVisibility(pos, *gem, wasHidden);
+    ApplySquareVisibility(pos, *gem);
 }
 
 // ---- fake views ----

@@ -199,9 +199,8 @@ protected:
     void ReturnObject(platform::SceneObject& object) const;
     // The inspector's pool manager, else the scene's; null without one.
     std::shared_ptr<VoTemplatePoolManager> Pools() const;
-    // Hides or shows the square (and its button) for a group newly at layer 0;
-    // wasHidden: the square was hidden before the layer was cleared for it.
-    void ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem, bool wasHidden);
+    // Hides or shows the square (and its button) for a group newly at layer 0.
+    void ApplySquareVisibility(VoPointInt3d pos, const KoGemGroup& gem);
     bool IsCell(int x, int y) const noexcept;
 
     VoPointInt2d _dimensions;
