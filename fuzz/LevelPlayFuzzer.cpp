@@ -4,10 +4,13 @@
 // `quorv level check` takes it) is played, with the shipped settings; the
 // corpus holds the shipped levels and levels that once broke the rules. A
 // crash, a sanitizer report or a rules check that fails during the game is a
-// finding.
+// finding, and so are a level judged unable ever to give a shot on which a
+// move is played or the game is won, and a game that the judgement changes
+// (played again without it, it ends otherwise).
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -30,6 +33,15 @@ namespace {
 // well under a second with the sanitizers.
 constexpr int kActionCap = 300;
 
+// Counts the actions that are no spin.
+class MoveCount : public KoRandomPlay::Observer {
+public:
+    void OnAction(const KoGameLogic&, int, KoRandomPlay::Action action, VoPointInt2d) override {
+        if (action != KoRandomPlay::Action::Spin) ++moves;
+    }
+    int moves = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -50,9 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ko_fuzz::FailedChecks().clear();
     try {
         VoRandomGenerator random(static_cast<int>(seed & 0x7FFFFFFFu));
-        std::unique_ptr<KoGameLogic> game =
-            KoRandomPlay::NewGame(level, KoRandomPlay::DrawNonNegative(random), ko_fuzz::ShippedSettings());
-        (void)KoRandomPlay::PlayToEnd(*game, random, kActionCap);
+        const int gameSeed = KoRandomPlay::DrawNonNegative(random);
+        std::unique_ptr<KoGameLogic> game = KoRandomPlay::NewGame(level, gameSeed, ko_fuzz::ShippedSettings());
+        const bool unplayable = game->UnplayableReason() != nullptr;
+        MoveCount count;
+        const KoRandomPlay::Outcome outcome = KoRandomPlay::PlayToEnd(*game, random, kActionCap, &count);
+        if (unplayable && (count.moves > 0 || outcome.Won)) {
+            std::fprintf(stderr, "judged unplayable, yet %d moves, won %d\n", count.moves, outcome.Won ? 1 : 0);
+            std::abort();
+        }
+        // The judgement leaves the game as it was.
+        VoRandomGenerator again(static_cast<int>(seed & 0x7FFFFFFFu));
+        (void)KoRandomPlay::DrawNonNegative(again);
+        std::unique_ptr<KoGameLogic> plain = KoRandomPlay::NewGame(level, gameSeed, ko_fuzz::ShippedSettings());
+        MoveCount plainCount;
+        const KoRandomPlay::Outcome plainOutcome = KoRandomPlay::PlayToEnd(*plain, again, kActionCap, &plainCount);
+        if (plainOutcome.Ending != outcome.Ending || plainOutcome.Actions != outcome.Actions ||
+            plainOutcome.MovesLeft != outcome.MovesLeft || plainCount.moves != count.moves) {
+            std::fprintf(stderr, "the judgement changed the game\n");
+            std::abort();
+        }
     } catch (const std::exception&) {
         // A level the rules refuse to load is an answer, not a finding.
         ko_fuzz::FailedChecks().clear();
