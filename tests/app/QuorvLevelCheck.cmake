@@ -106,32 +106,26 @@ foreach(entry "Broken.voconfig|must be between 20 and 70. Has 75" "Truncated.voc
 endforeach()
 
 # A level whose start queues no goal (its first goal lost to a misspelt
-# member) would be won before a move: every tool refuses it with the game's
-# reason and the exit code of a level that does not load.
+# member) would be won before a move, and one whose start leaves no square
+# where a shot could ever match would spin for ever: every tool refuses each
+# with the game's reason, as the start dialog does, and the exit code of a
+# level that does not load.
 quorv_write_level_without_goal("${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" "${WORK_DIR}/NoGoal.voconfig")
-foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
-  list(GET tool 0 name)
-  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
-                          level ${tool} "${WORK_DIR}/NoGoal.voconfig"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(FIND "${errors}" "quorv: level ${name}: ${WORK_DIR}/NoGoal.voconfig: the game refuses the level: the level has no goal" at)
-  if(NOT result EQUAL 1 OR at EQUAL -1 OR output MATCHES "won|Win rate")
-    message(FATAL_ERROR "level ${name} of a level without a goal (${result}):\n${output}\n${errors}")
-  endif()
-endforeach()
-
-# A level whose start leaves no square where a shot could ever match: every
-# tool refuses it with the game's reason, as the start dialog does.
 quorv_write_level_without_shot("${CONTENT_DIR}/Config/Puzzles/Level1.voconfig" "${WORK_DIR}/NoShot.voconfig")
-foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
-  list(GET tool 0 name)
-  execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
-                          level ${tool} "${WORK_DIR}/NoShot.voconfig"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  string(FIND "${errors}" "quorv: level ${name}: ${WORK_DIR}/NoShot.voconfig: the game refuses the level: no square of the board can make a match" at)
-  if(NOT result EQUAL 1 OR at EQUAL -1 OR output MATCHES "Stalled|won|Win rate")
-    message(FATAL_ERROR "level ${name} of a level without a shot (${result}):\n${output}\n${errors}")
-  endif()
+foreach(refused "NoGoal|the level has no goal" "NoShot|no square of the board can make a match")
+  string(REPLACE "|" ";" refused "${refused}")
+  list(GET refused 0 level)
+  list(GET refused 1 reason)
+  foreach(tool "check" "play;--seed;1" "simulate;--runs;3;--threads;1;--seed;1")
+    list(GET tool 0 name)
+    execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${CONTENT_DIR}"
+                            level ${tool} "${WORK_DIR}/${level}.voconfig"
+      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    string(FIND "${errors}" "quorv: level ${name}: ${WORK_DIR}/${level}.voconfig: the game refuses the level: ${reason}" at)
+    if(NOT result EQUAL 1 OR at EQUAL -1 OR output MATCHES "Stalled|won|Win rate")
+      message(FATAL_ERROR "level ${name} of ${level} (${result}):\n${output}\n${errors}")
+    endif()
+  endforeach()
 endforeach()
 
 # A content set whose tips file is broken: the level still loads, and the
