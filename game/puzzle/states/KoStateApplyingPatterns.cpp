@@ -400,7 +400,6 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
         std::size_t reelMotionIdx = 0;
         float boardWait = 0.0f;
         float reelWait = 0.0f;
-        bool springsOut = false;
         for (;;) {
             // Done once every motion has started and run its time: the
             // longer strip's copy is not cut off by the shorter one's end.
@@ -416,12 +415,6 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
                 ++boardMotionIdx;
             }
             if (reelWait <= 0.0f && reelMotionIdx < reelResults.size()) {
-                // The engine moves no body with its object: the springs of the
-                // real reels sit out their slide, so their gems ride along.
-                if (reelMotionIdx + 1 == reelResults.size()) {
-                    SetSpringBodies(*self->_puzzleReelView, false);
-                    springsOut = true;
-                }
                 reelWait = self->StartMotion(*self->_puzzleReelView, reelClones, *reelResults[reelMotionIdx],
                                              reelMotionIdx, true);
                 ++reelMotionIdx;
@@ -440,10 +433,6 @@ VoCoroutineSequence KoStateApplyingPatterns::CheckForPatternUpdates(VoStateRef l
             }
             boardWait -= minWait;
             reelWait -= minWait;
-            if (springsOut && reelMotionIdx == reelResults.size() && reelWait <= 0.0f) {
-                SetSpringBodies(*self->_puzzleReelView, true);
-                springsOut = false;
-            }
         }
     }
     Release(self->ActivateReadyForCombo());
