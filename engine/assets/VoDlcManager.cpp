@@ -185,9 +185,13 @@ void VoDlcManager::RemoveObsoleteBundles() {
     // The new bundles are in place whatever happens here: a folder that
     // cannot be listed, or a file that cannot be removed, is named and left
     // for the next promotion, and the rest still go.
+    // A promotion's copy is written beside its bundle under ".tmp" and renamed
+    // once checked: none is in flight here, so each one found is what a killed
+    // or failed copy left, and its staged file, if any, is still there.
     std::vector<std::string> names;
     try {
         names = VoFileUtils::FindFiles(folder, false, "*.uab");
+        VoFileUtils::FindFiles(folder, false, "*.uab.tmp", names);
     } catch (const std::exception& error) {
         LogError("Listing asset bundles FAILURE: " + std::string(error.what()) + " : " + folder);
         return;
