@@ -186,8 +186,8 @@ void VoDlcManager::RemoveObsoleteBundles() {
     // cannot be listed, or a file that cannot be removed, is named and left
     // for the next promotion, and the rest still go.
     // A promotion's copy is written beside its bundle under ".tmp" and renamed
-    // once checked: none is in flight here, so each one found is what a killed
-    // or failed copy left, and its staged file, if any, is still there.
+    // once checked. One of a bundle the manifest no longer names is what a
+    // killed copy left, and no later promotion writes that name again.
     std::vector<std::string> names;
     try {
         names = VoFileUtils::FindFiles(folder, false, "*.uab");
@@ -202,6 +202,7 @@ void VoDlcManager::RemoveObsoleteBundles() {
         const auto* info = dynamic_cast<const VoAssetBundleInfo*>(bundles.FindChild(key));
         if (info == nullptr) continue;
         std::erase(names, info->FileName());
+        std::erase(names, info->FileName() + ".tmp");
     }
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         const std::string path = (std::filesystem::path(folder) / *name).string();

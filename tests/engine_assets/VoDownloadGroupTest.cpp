@@ -358,7 +358,8 @@ TEST_F(VoDlcPromotionTest, AGzipStagedBundleBecomesPlainAndObsoleteFilesGo) {
 
 // A promotion killed mid-copy leaves its bundle's temporary beside the
 // bundles; a manifest of other hashes never writes that name again, so the
-// next full promotion sweeps every temporary with the obsolete files.
+// next full promotion sweeps it with the obsolete files. A temporary of a
+// bundle the manifest names is its next promotion's to write.
 TEST_F(VoDlcPromotionTest, TemporariesOfKilledCopiesGoWithTheObsoleteFiles) {
     Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("keep"));
     primary.AddFile(BundleRemote("a"), "fine a");
@@ -375,7 +376,7 @@ TEST_F(VoDlcPromotionTest, TemporariesOfKilledCopiesGoWithTheObsoleteFiles) {
     EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), "fine a");
     EXPECT_TRUE(fs::exists(DownloadedFile(Info("keep")->FileName())));
     EXPECT_FALSE(fs::exists(DownloadedFile("old.uab.tmp")));
-    EXPECT_FALSE(fs::exists(DownloadedFile(Info("keep")->FileName() + ".tmp")));
+    EXPECT_TRUE(fs::exists(DownloadedFile(Info("keep")->FileName() + ".tmp")));
     EXPECT_TRUE(fs::is_directory(DownloadedFile("folder.uab.tmp")));
     EXPECT_TRUE(fs::exists(DownloadedFile("notes.tmp")));
     fs::remove(DownloadedFile("folder.uab.tmp"));
