@@ -165,7 +165,13 @@ void KoStateIntroducingPuzzle::CacheTemplates() {
     std::map<std::shared_ptr<platform::SceneObject>, int> counts;
     std::vector<std::shared_ptr<platform::SceneObject>> order;
     for (const auto& [asset, count] : config->MasterViewTable->GetTemplates(*_logic, squaresNeeded)) {
-        std::shared_ptr<platform::SceneObject> root = asset != nullptr ? asset->Value() : nullptr;
+        std::shared_ptr<platform::SceneObject> root;
+        try {
+            if (asset != nullptr) root = asset->Value();
+        } catch (const std::exception& error) {
+            VoDebug::LogError("KoStateIntroducingPuzzle - no pool for template {0}: {1}", asset->GetItemKey(),
+                              error.what());
+        }
         if (!root) continue;
         if (counts.emplace(root, 0).second) order.push_back(root);
         counts[root] += count;
