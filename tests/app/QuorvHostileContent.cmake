@@ -175,6 +175,19 @@ elseif(CASE STREQUAL "ViewTemplateIsAClip")
   set(level_frames 12000)
   set(expected_result 0)
   set(expected_output "Unexpected type for asset with GUID=e7a4000000000000000000000000006d.*\\(1 levels played\\)")
+elseif(CASE STREQUAL "RollupSceneIsAConfig")
+  # The roll-up's scene is the dialogs file itself (seed 2 wins level 1): the
+  # win goes on as without a roll-up, and its gold and star are credited; with
+  # no close button the scripted player then waits there.
+  file(READ "${config}/DialogScenes.voconfig" text)
+  string(REPLACE "\"PuzzleRollup\": \"e7a4000000000000000000000000001e\""
+         "\"PuzzleRollup\": \"e7a4000000000000000000000000001d\"" text "${text}")
+  file(WRITE "${config}/DialogScenes.voconfig" "${text}")
+  set(level_frames 3000)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 3000 frames")
+  set(expected_output "The game config names no roll-up scene \\(PuzzleRollup\\).*start KoStateAwardingGold")
+  set(expected_record "\"Stars\":{[^}]*\"Offset\":1,.*\"PuzzlesCompleted\":1,")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
