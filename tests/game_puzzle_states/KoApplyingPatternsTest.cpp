@@ -2,6 +2,7 @@
 // once; fades apply one pattern per strip after the previous one's time and
 // wait for the shorter pending time, each at its own square; a missing
 // square put in or taken out fades its square and switches its button; a
+// piece added to or taken off a standing group changes that group's view; a
 // slide moves the board by its extent plus the gap while the reels stay.
 
 #include <algorithm>
@@ -228,6 +229,50 @@ TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
             ASSERT_NE(held, nullptr);
             EXPECT_TRUE(Board().HasGemAt({x, y, 0}, held));
         }
+}
+
+// A pattern that adds a piece to a standing group, or takes one off and
+// leaves the rest, keeps that group's view and changes its pieces: the lid
+// comes and goes over the same gem.
+TEST_F(KoApplyingPatternsTest, ALidAddedOrTakenOffChangesTheShownGroupsPieces) {
+    // Groups get piece views, so that their pieces are seen.
+    KoPuzzleSceneFixtures::InstallPieceViews();
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    Define("Lid", R"({"ApplyOperation": "AddPieces",
+                      "SymbolDefinitions": {"K": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Lock"}]}}]},
+                      "PatternData": ["K"]})");
+    Define("Unlid", R"({"ApplyOperation": "DeletePieces",
+                        "SymbolDefinitions": {"x": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Lock"}]}}]},
+                        "PatternData": ["x"],
+                        "Filter": {"_type": "Filter", "_value": {"RootNode": {"Operator": "Require",
+                            "LeftOperand": {"_type": "Tag", "_value": "Lock"}}}}})");
+    const VoPointInt3d cell{2, 3, 0};
+    const KoGemGroup* group = Logic().Board().GetGemAt(cell);
+    ASSERT_NE(group, nullptr);
+    const KoGemPiece* gem = group->GetTopmostPiece();
+    // Each piece of the group has its view, in the group's order.
+    auto expectShown = [&](int pieces) {
+        ASSERT_EQ(Logic().Board().GetGemAt(cell), group);
+        ASSERT_EQ(group->GetPieceCount(), pieces);
+        KoGemGroupView* view = Board().GetViewForGemAt(cell, group);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetNumberOfPieces(), pieces);
+        for (int i = 0; i < pieces; ++i) {
+            KoGemPieceView* piece = view->GetViewForPieceIndex(i);
+            EXPECT_NE(piece, nullptr);
+            EXPECT_EQ(view->GetViewForPiece(group->GetPieceAt(i)), piece);
+        }
+        EXPECT_NE(view->GetViewForPiece(gem), nullptr);
+    };
+    Queue("Lid", true, {cell.X, cell.Y}, 0.25f);
+    Queue("Unlid", true, {cell.X, cell.Y}, 0.25f);
+    Start(false);
+    ASSERT_EQ(Logic().QueuedPatterns_WaitForAction.size(), 1u);
+    ASSERT_TRUE(group->GetTopmostPiece()->HasTag(KoGemPiece::Tag::Lock));
+    expectShown(2);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(group->GetTopmostPiece(), gem);
+    expectShown(1);
 }
 
 // The reel gems hang on spring bodies, which the engine does not move with
