@@ -232,47 +232,66 @@ TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
 }
 
 // A pattern that adds a piece to a standing group, or takes one off and
-// leaves the rest, keeps that group's view and changes its pieces: the lid
-// comes and goes over the same gem.
-TEST_F(KoApplyingPatternsTest, ALidAddedOrTakenOffChangesTheShownGroupsPieces) {
-    // Groups get piece views, so that their pieces are seen.
-    KoPuzzleSceneFixtures::InstallPieceViews();
-    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
-    Define("Lid", R"({"ApplyOperation": "AddPieces",
-                      "SymbolDefinitions": {"K": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Lock"}]}}]},
-                      "PatternData": ["K"]})");
-    Define("Unlid", R"({"ApplyOperation": "DeletePieces",
-                        "SymbolDefinitions": {"x": [{"Z": 0, "GemGroup": {"Pieces": [{"Prototype": "Lock"}]}}]},
-                        "PatternData": ["x"],
-                        "Filter": {"_type": "Filter", "_value": {"RootNode": {"Operator": "Require",
-                            "LeftOperand": {"_type": "Tag", "_value": "Lock"}}}}})");
-    const VoPointInt3d cell{2, 3, 0};
-    const KoGemGroup* group = Logic().Board().GetGemAt(cell);
-    ASSERT_NE(group, nullptr);
-    const KoGemPiece* gem = group->GetTopmostPiece();
-    // Each piece of the group has its view, in the group's order.
-    auto expectShown = [&](int pieces) {
-        ASSERT_EQ(Logic().Board().GetGemAt(cell), group);
-        ASSERT_EQ(group->GetPieceCount(), pieces);
-        KoGemGroupView* view = Board().GetViewForGemAt(cell, group);
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(view->GetNumberOfPieces(), pieces);
-        for (int i = 0; i < pieces; ++i) {
-            KoGemPieceView* piece = view->GetViewForPieceIndex(i);
-            EXPECT_NE(piece, nullptr);
-            EXPECT_EQ(view->GetViewForPiece(group->GetPieceAt(i)), piece);
-        }
-        EXPECT_NE(view->GetViewForPiece(gem), nullptr);
+// leaves the rest, keeps that group's view and changes its pieces: a lid or a
+// missing square comes and goes over the same gem, and the missing square
+// hides the gem's square and its button while it is there.
+TEST_F(KoApplyingPatternsTest, APieceAddedOrTakenOffChangesTheShownGroupsPieces) {
+    struct Row {
+        const char* Prototype;
+        const char* Tag;
+        bool HidesSquare;
     };
-    Queue("Lid", true, {cell.X, cell.Y}, 0.25f);
-    Queue("Unlid", true, {cell.X, cell.Y}, 0.25f);
-    Start(false);
-    ASSERT_EQ(Logic().QueuedPatterns_WaitForAction.size(), 1u);
-    ASSERT_TRUE(group->GetTopmostPiece()->HasTag(KoGemPiece::Tag::Lock));
-    expectShown(2);
-    ASSERT_TRUE(Done());
-    EXPECT_EQ(group->GetTopmostPiece(), gem);
-    expectShown(1);
+    const Row rows[] = {{"Lock", "Lock", false}, {"MissingSquare", "MissingSquare", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Prototype);
+        // Groups get piece views, so that their pieces are seen.
+        KoPuzzleSceneFixtures::InstallPieceViews();
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+        const std::string piece =
+            std::string(R"({"Z": 0, "GemGroup": {"Pieces": [{"Prototype": ")") + row.Prototype + R"("}]}})";
+        Define("Add", R"({"ApplyOperation": "AddPieces", "SymbolDefinitions": {"K": [)" + piece +
+                          R"(]}, "PatternData": ["K"]})");
+        Define("TakeOff", R"({"ApplyOperation": "DeletePieces", "SymbolDefinitions": {"x": [)" + piece +
+                              R"(]}, "PatternData": ["x"], "Filter": {"_type": "Filter", "_value": {"RootNode":
+                              {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": ")" +
+                              row.Tag + R"("}}}}})");
+        const VoPointInt3d cell{2, 3, 0};
+        const KoGemGroup* group = Logic().Board().GetGemAt(cell);
+        ASSERT_NE(group, nullptr);
+        const KoGemPiece* gem = group->GetTopmostPiece();
+        // Each piece of the group has its view, in the group's order; the
+        // square and its button are there unless a missing square is.
+        auto expectShown = [&](int pieces, bool squareShown) {
+            ASSERT_EQ(Logic().Board().GetGemAt(cell), group);
+            ASSERT_EQ(group->GetPieceCount(), pieces);
+            KoGemGroupView* view = Board().GetViewForGemAt(cell, group);
+            ASSERT_NE(view, nullptr);
+            ASSERT_EQ(view->GetNumberOfPieces(), pieces);
+            for (int i = 0; i < pieces; ++i) {
+                KoGemPieceView* shown = view->GetViewForPieceIndex(i);
+                EXPECT_NE(shown, nullptr);
+                EXPECT_EQ(view->GetViewForPiece(group->GetPieceAt(i)), shown);
+            }
+            EXPECT_NE(view->GetViewForPiece(gem), nullptr);
+            KoBoardSquareAnimator* square = Board().GetSquareAnimator(cell);
+            ASSERT_NE(square, nullptr);
+            const std::string look = square->GetCurrentAnimationName();
+            const bool hiding = look == "FadingOut" || look == "Hidden" || square->HasQueuedAnimation("Hidden");
+            EXPECT_EQ(hiding, !squareShown) << look;
+            EXPECT_EQ(Cell(cell.X, cell.Y)->GetButtonSceneObject()->GetActiveSelf(), squareShown);
+        };
+        Queue("Add", true, {cell.X, cell.Y}, 0.25f);
+        Queue("TakeOff", true, {cell.X, cell.Y}, 0.25f);
+        Start(false);
+        ASSERT_EQ(Logic().QueuedPatterns_WaitForAction.size(), 1u);
+        ASSERT_TRUE(group->GetTopmostPiece()->HasTag(KoGemPiece::Tag::Lock) ||
+                    group->GetTopmostPiece()->HasTag(KoGemPiece::Tag::MissingSquare));
+        expectShown(2, !row.HidesSquare);
+        ASSERT_TRUE(Done());
+        EXPECT_EQ(group->GetTopmostPiece(), gem);
+        expectShown(1, true);
+        machine.reset();
+    }
 }
 
 // The reel gems hang on spring bodies, which the engine does not move with

@@ -223,6 +223,11 @@ void KoStateApplyingPatterns::PresentDestroyed(KoBoardView& view, const std::vec
         if (shown)
             if (KoGemGroupView* groupView = view.GetViewForGemAt(p, g))
                 groupView->RemovePieceView(destroyed.DestroyedGemPiece());
+        // The gem that stays under a missing square taken off shows its square.
+        if (_missingStuffFilter->Matches(destroyed.DestroyedGemPiece()) && !IsMissingThing(g)) {
+            FadeSquare(view, p, time, true);
+            if (reels) SetSpring(view, p.X, Spring::Loaded);
+        }
         return;
     }
     if (shown) {
@@ -249,7 +254,12 @@ void KoStateApplyingPatterns::PresentCreated(KoBoardView& view, const std::vecto
     const VoPointInt3d p = BoardSquareOf(created, offset);
     const KoGemGroup* g = ShownGroupOf(created, reels ? Logic().Reels() : Logic().Board(), p);
     if (view.HasGemAt(p, g)) {
-        ShowAddedPiece(view, p, *g, created.CreatedPiece(), reels);
+        const KoGemPiece* piece = created.CreatedPiece();
+        ShowAddedPiece(view, p, *g, piece, reels);
+        // A missing square put over a shown gem hides its square.
+        const auto missing = [this](const KoGemPiece* other) { return _missingStuffFilter->Matches(other); };
+        if (missing(piece) && std::count_if(g->Pieces().begin(), g->Pieces().end(), missing) == 1)
+            FadeSquare(view, p, time, false);
         return;
     }
     view.AddGem(g, p);
