@@ -232,23 +232,25 @@ TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
 }
 
 // A pattern that adds a piece to a standing group, or takes one off and
-// leaves the rest, keeps that group's view and changes its pieces: a lid or a
-// missing square comes and goes over the same gem, and the missing square
-// hides the gem's square and its button while it is there.
+// leaves the rest, keeps that group's view and changes its pieces: a lid, a
+// missing square or a maker comes and goes over the same gem; the missing
+// square and the maker hide the gem's square and its button while they are
+// there, and the maker draws the group on its raised layer.
 TEST_F(KoApplyingPatternsTest, APieceAddedOrTakenOffChangesTheShownGroupsPieces) {
     struct Row {
-        const char* Prototype;
+        const char* Piece;
         const char* Tag;
         bool HidesSquare;
     };
-    const Row rows[] = {{"Lock", "Lock", false}, {"MissingSquare", "MissingSquare", true}};
+    const Row rows[] = {{R"("Prototype": "Lock")", "Lock", false},
+                        {R"("Prototype": "MissingSquare")", "MissingSquare", true},
+                        {R"("Prototype": "Maker", "MixNames": ["Board"])", "Maker", true}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.Prototype);
+        SCOPED_TRACE(row.Tag);
         // Groups get piece views, so that their pieces are seen.
         KoPuzzleSceneFixtures::InstallPieceViews();
         OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
-        const std::string piece =
-            std::string(R"({"Z": 0, "GemGroup": {"Pieces": [{"Prototype": ")") + row.Prototype + R"("}]}})";
+        const std::string piece = std::string(R"({"Z": 0, "GemGroup": {"Pieces": [{)") + row.Piece + "}]}}";
         Define("Add", R"({"ApplyOperation": "AddPieces", "SymbolDefinitions": {"K": [)" + piece +
                           R"(]}, "PatternData": ["K"]})");
         Define("TakeOff", R"({"ApplyOperation": "DeletePieces", "SymbolDefinitions": {"x": [)" + piece +
@@ -273,6 +275,7 @@ TEST_F(KoApplyingPatternsTest, APieceAddedOrTakenOffChangesTheShownGroupsPieces)
                 EXPECT_EQ(view->GetViewForPiece(group->GetPieceAt(i)), shown);
             }
             EXPECT_NE(view->GetViewForPiece(gem), nullptr);
+            EXPECT_EQ(view->SortOrderOffset(), KoBoardView::SortOrderOffsetFor(cell.Z, *group));
             KoBoardSquareAnimator* square = Board().GetSquareAnimator(cell);
             ASSERT_NE(square, nullptr);
             const std::string look = square->GetCurrentAnimationName();
@@ -284,8 +287,7 @@ TEST_F(KoApplyingPatternsTest, APieceAddedOrTakenOffChangesTheShownGroupsPieces)
         Queue("TakeOff", true, {cell.X, cell.Y}, 0.25f);
         Start(false);
         ASSERT_EQ(Logic().QueuedPatterns_WaitForAction.size(), 1u);
-        ASSERT_TRUE(group->GetTopmostPiece()->HasTag(KoGemPiece::Tag::Lock) ||
-                    group->GetTopmostPiece()->HasTag(KoGemPiece::Tag::MissingSquare));
+        ASSERT_NE(group->GetTopmostPiece(), gem);
         expectShown(2, !row.HidesSquare);
         ASSERT_TRUE(Done());
         EXPECT_EQ(group->GetTopmostPiece(), gem);

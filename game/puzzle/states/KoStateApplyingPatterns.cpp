@@ -94,7 +94,7 @@ bool GroupStays(const KoBoard& board, VoPointInt3d p, const KoGemGroup* group) {
 }
 
 // A piece added to a shown group gets its view at the group's place for it,
-// below the shown pieces above it.
+// below the shown pieces above it; a maker on top raises the group's layer.
 void ShowAddedPiece(KoBoardView& view, VoPointInt3d p, const KoGemGroup& group, const KoGemPiece* piece, bool reels) {
     KoGemGroupView* groupView = view.GetViewForGemAt(p, &group);
     const int index = group.FindPiece(piece);
@@ -107,6 +107,7 @@ void ShowAddedPiece(KoBoardView& view, VoPointInt3d p, const KoGemGroup& group, 
         underMaker = underMaker || (above != nullptr && above->HasTag(Tag::Maker));
     }
     groupView->AttachNewPieceView(piece, group, shownAbove);
+    groupView->SetSortOrderOffset(KoBoardView::SortOrderOffsetFor(p.Z, group));
     if (KoGemPieceView* pieceView = groupView->GetViewForPiece(piece)) {
         const PieceState idle = reels        ? PieceState::IdleReels
                                 : underMaker ? PieceState::IdleGoal
@@ -221,8 +222,10 @@ void KoStateApplyingPatterns::PresentDestroyed(KoBoardView& view, const std::vec
     if (!shown && !reels) return;
     if (GroupStays(reels ? Logic().Reels() : Logic().Board(), p, g)) {
         if (shown)
-            if (KoGemGroupView* groupView = view.GetViewForGemAt(p, g))
+            if (KoGemGroupView* groupView = view.GetViewForGemAt(p, g)) {
                 groupView->RemovePieceView(destroyed.DestroyedGemPiece());
+                groupView->SetSortOrderOffset(KoBoardView::SortOrderOffsetFor(p.Z, *g));
+            }
         // The gem that stays under a missing square taken off shows its square.
         if (_missingStuffFilter->Matches(destroyed.DestroyedGemPiece()) && !IsMissingThing(g)) {
             FadeSquare(view, p, time, true);
