@@ -185,9 +185,13 @@ void VoDlcManager::RemoveObsoleteBundles() {
     // The new bundles are in place whatever happens here: a folder that
     // cannot be listed, or a file that cannot be removed, is named and left
     // for the next promotion, and the rest still go.
+    // A promotion's copy is written beside its bundle under ".tmp" and renamed
+    // once checked. One of a bundle the manifest no longer names is what a
+    // killed copy left, and no later promotion writes that name again.
     std::vector<std::string> names;
     try {
         names = VoFileUtils::FindFiles(folder, false, "*.uab");
+        VoFileUtils::FindFiles(folder, false, "*.uab.tmp", names);
     } catch (const std::exception& error) {
         LogError("Listing asset bundles FAILURE: " + std::string(error.what()) + " : " + folder);
         return;
@@ -198,6 +202,7 @@ void VoDlcManager::RemoveObsoleteBundles() {
         const auto* info = dynamic_cast<const VoAssetBundleInfo*>(bundles.FindChild(key));
         if (info == nullptr) continue;
         std::erase(names, info->FileName());
+        std::erase(names, info->FileName() + ".tmp");
     }
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         const std::string path = (std::filesystem::path(folder) / *name).string();

@@ -297,6 +297,26 @@ def killed_mid_promotion(host, server, content, data):
     check(not os.path.exists(staged(data, file_name("Map02"))), "after the kill: the staged file stayed")
 
 
+def killed_mid_promotion_new_hash(host, server, content, data):
+    """Killed mid-copy, then started on a manifest of another hash: the new
+    bundle is promoted and the old copy's temporary goes with the old bundle."""
+    first, second = bundle("Map02", "x" * (48 << 20)), bundle("Map02", "second")
+    write_manifest(content, [entry("Map02", first)])
+    answer_files(server, {FOLDER + file_name("Map02"): first})
+    target = persistent(data, file_name("Map02"))
+    host.run_and_kill(data, lambda: os.path.exists(target + ".tmp") or os.path.exists(target), "kill")
+    if not os.path.exists(target + ".tmp"):
+        # The kill came after the rename: leave what a kill mid-copy leaves.
+        with open(target + ".tmp", "wb") as stream:
+            stream.write(first[:1000])
+    write_manifest(content, [entry("Map02", second, OTHER_HASH)])
+    answer_files(server, {FOLDER + file_name("Map02", OTHER_HASH): second})
+    host.run(data, "new hash")
+    check(read(persistent(data, file_name("Map02", OTHER_HASH))) == second, "new hash: not promoted")
+    left = sorted(os.listdir(os.path.dirname(target)))
+    check(left == [file_name("Map02", OTHER_HASH)], "new hash: the bundle folder holds %s" % left)
+
+
 def two_processes(host, server, content, data):
     good = bundle("Map02", bytes(range(256)) * (8 << 10))
     write_manifest(content, [entry("Map02", good)])
@@ -540,6 +560,7 @@ CASES = {
     "md5_mismatch": broken_reply(other_bytes_reply),
     "killed_mid_download": killed_mid_download,
     "killed_mid_promotion": killed_mid_promotion,
+    "killed_mid_promotion_new_hash": killed_mid_promotion_new_hash,
     "two_processes": two_processes,
     "full_disk": full_disk,
     "folder_blocked": folder_blocked,

@@ -164,6 +164,30 @@ elseif(CASE STREQUAL "PatternLayerAtTheLimit")
   set(level_frames 12000)
   set(expected_result 0)
   set(expected_output "player sees level 1 board.*\\(1 levels played\\)")
+elseif(CASE STREQUAL "ViewTemplateIsAClip")
+  # Every view-table rule names the puzzle music's main track as its template:
+  # a clip, already loaded by the music, is no template, so the pieces go
+  # without views and the level is still played to its end.
+  file(READ "${config}/PelloraConfig.voconfig" text)
+  string(REGEX REPLACE "\"Template\": \"[0-9a-f]+\"" "\"Template\": \"e7a4000000000000000000000000006d\""
+         text "${text}")
+  file(WRITE "${config}/PelloraConfig.voconfig" "${text}")
+  set(level_frames 12000)
+  set(expected_result 0)
+  set(expected_output "Unexpected type for asset with GUID=e7a4000000000000000000000000006d.*\\(1 levels played\\)")
+elseif(CASE STREQUAL "RollupSceneIsAConfig")
+  # The roll-up's scene is the dialogs file itself (seed 2 wins level 1): the
+  # win goes on as without a roll-up, and its gold and star are credited; with
+  # no close button the scripted player then waits there.
+  file(READ "${config}/DialogScenes.voconfig" text)
+  string(REPLACE "\"PuzzleRollup\": \"e7a4000000000000000000000000001e\""
+         "\"PuzzleRollup\": \"e7a4000000000000000000000000001d\"" text "${text}")
+  file(WRITE "${config}/DialogScenes.voconfig" "${text}")
+  set(level_frames 3000)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 3000 frames")
+  set(expected_output "The game config names no roll-up scene \\(PuzzleRollup\\).*start KoStateAwardingGold")
+  set(expected_record "\"Stars\":{[^}]*\"Offset\":1,.*\"PuzzlesCompleted\":1,")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and

@@ -356,6 +356,32 @@ TEST_F(VoDlcPromotionTest, AGzipStagedBundleBecomesPlainAndObsoleteFilesGo) {
     EXPECT_TRUE(dlc.PromoteDownloadedGroup(*response));
 }
 
+// A promotion killed mid-copy leaves its bundle's temporary beside the
+// bundles; a manifest of other hashes never writes that name again, so the
+// next full promotion sweeps it with the obsolete files. A temporary of a
+// bundle the manifest names is its next promotion's to write.
+TEST_F(VoDlcPromotionTest, TemporariesOfKilledCopiesGoWithTheObsoleteFiles) {
+    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("keep"));
+    primary.AddFile(BundleRemote("a"), "fine a");
+    Downloaded(Info("keep")->FileName(), bundle_test::Contents("keep"));
+    WriteFile(DownloadedFile("old.uab.tmp"), "half of an older bundle");
+    WriteFile(DownloadedFile(Info("keep")->FileName() + ".tmp"), "half of this bundle");
+    fs::create_directories(DownloadedFile("folder.uab.tmp"));
+    WriteFile(DownloadedFile("notes.tmp"), "kept");
+
+    VoDlcManager dlc;
+    auto response = Download(dlc, {"a"});
+    ASSERT_FALSE(response->IsError()) << response->ErrorMessage();
+    EXPECT_TRUE(dlc.PromoteDownloadedGroup(*response));
+    EXPECT_EQ(ReadFile(DownloadedFile(Info("a")->FileName())), "fine a");
+    EXPECT_TRUE(fs::exists(DownloadedFile(Info("keep")->FileName())));
+    EXPECT_FALSE(fs::exists(DownloadedFile("old.uab.tmp")));
+    EXPECT_TRUE(fs::exists(DownloadedFile(Info("keep")->FileName() + ".tmp")));
+    EXPECT_TRUE(fs::is_directory(DownloadedFile("folder.uab.tmp")));
+    EXPECT_TRUE(fs::exists(DownloadedFile("notes.tmp")));
+    fs::remove(DownloadedFile("folder.uab.tmp"));
+}
+
 // A copy that fails on the target's side keeps the staged file for the next
 // promotion; one whose staged bytes cannot become the bundle (damaged gzip,
 // more than the manifest's size) drops them, so the next start downloads the

@@ -21,6 +21,8 @@
 #include "game/config/KoGameTypes.h"
 #include "game/puzzle/board/KoCopyContext.h"
 #include "game/puzzle/board/KoDefinitionTableGems.h"
+#include "game/puzzle/board/KoGemArena.h"
+#include "game/puzzle/board/KoGemGroup.h"
 #include "game/puzzle/board/KoGemMix.h"
 #include "game/puzzle/board/KoGemOrderForm.h"
 #include "game/puzzle/level/KoLevelDefinition.h"
@@ -215,6 +217,26 @@ TEST(KoGemMixConfigTest, BuiltFromContent) {
     EXPECT_TRUE(defaults->Active);
     EXPECT_TRUE(defaults->CanShuffle);
     EXPECT_EQ(defaults->GetElementCount(), 1);
+}
+
+TEST(KoGemMixConfigTest, AnElementWhoseGroupIsNullYieldsNoGem) {
+    // A JSON null group is no group: it must not draw the record's default Wild.
+    const auto record = content_test::Decoded<KoConfigGemMix>(R"({"MixElements": [
+        {"Weight": 1, "GemGroup": {"Pieces": [{"Prototype": "RedNormal"}]}},
+        {"Weight": 100, "GemGroup": null}]})");
+    std::shared_ptr<KoGemMix> mix = KoGemMix::MakeFromConfig("Board", *record, KoDefinitionTableGems::Factory(true));
+    ASSERT_EQ(mix->GetElementCount(), 1);
+    EXPECT_TRUE(mix->GetGemForElement(0)->GetTopmostPiece()->HasTag(Tag::Red));
+    VoRandomGenerator random(3);
+    for (int draw = 0; draw < 20; ++draw) {
+        const KoGemGroup* drawn = mix->SampleMix(random, 1.0f);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_FALSE(drawn->GetTopmostPiece()->HasTag(Tag::Wild)) << "draw " << draw;
+    }
+
+    KoGemArena arena;
+    const auto nullGroup = content_test::Decoded<KoConfigGemGroup>("null");
+    EXPECT_EQ(KoGemGroup::MakeFromConfig(nullGroup.get(), KoDefinitionTableGems::Factory(true), arena), nullptr);
 }
 
 // The generator's view of a game: named mixes, a random source, an arena

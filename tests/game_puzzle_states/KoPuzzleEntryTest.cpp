@@ -91,6 +91,30 @@ TEST_F(KoPuzzleEntryTest, TheShippedPuzzleScreenPlaysThePuzzleMusicAndTakesItsRe
     EXPECT_EQ(sound->StreamedMusicSource()->GetClip(), group->MusicUnits[3].audioClip);
 }
 
+// Music still beating when a level opens (a retry, or a map with music)
+// hands over on its next beat, even when the intro is over by then.
+TEST_F(KoPuzzleEntryTest, MusicBeatingSlowlyHandsOverToThePuzzleMusicAfterTheIntro) {
+    KoPuzzleSceneFixtures::InstallShippedPieceViews();
+    const std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
+    std::shared_ptr<platform::SceneObject> holder = platform::SceneObject::Create("Earlier Music", nullptr);
+    std::shared_ptr<VoMusicGroup> earlier = holder->AddComponent<VoMusicGroup>();
+    earlier->noAutoStart = true;
+    // The slowest beat there is: one every 1.94 s.
+    earlier->MusicUnits.emplace_back(std::make_shared<platform::AudioClip>("Earlier", 60.0f), 31.0f);
+    sound->InitializeMusic(earlier.get());
+    sound->PlayMusic(0);
+    ASSERT_TRUE(sound->MusicUpdateLoopIsActive());
+
+    OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+    Frames(150);
+
+    VoMusicGroup* group = sound->MusicGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetSceneObject()->GetName(), KoStateIntroducingPuzzle::PuzzleMusicObjectName);
+    ASSERT_NE(sound->StreamedMusicSource(), nullptr);
+    EXPECT_EQ(sound->StreamedMusicSource()->GetClip()->GetName(), "Meadow");
+}
+
 struct KoEntryRow {
     const char* Name;
     std::function<KoProgressSpot()> Spot;

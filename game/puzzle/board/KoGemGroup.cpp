@@ -58,7 +58,9 @@ KoGemGroup::KoGemGroup(const KoGemGroup& source, KoGemArena& arena)
 }
 
 KoGemGroup* KoGemGroup::MakeFromConfig(const KoConfigGemGroup* config, const KoGemFactory& gems, KoGemArena& arena) {
-    if (config == nullptr) return nullptr;
+    // A record that a JSON null cleared is no group: its detached fields
+    // still hold the constructor's default Wild piece.
+    if (config == nullptr || config->IsNull()) return nullptr;
     KoGemGroup* group = arena.NewGroup();
     group->GroupSize = config->GroupSize->MakeSceneObject();
     if (config->Pieces->IsNullOrUndefined()) return group;

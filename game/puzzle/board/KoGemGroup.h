@@ -55,8 +55,9 @@ public:
     KoGemGroup(const KoGemGroup&) = delete;
     KoGemGroup& operator=(const KoGemGroup&) = delete;
 
-    // Null for a null record; otherwise one piece per record piece, the
-    // record's first on top, each sized like the group. Read at level load.
+    // Null for a missing record or one whose value is null; otherwise one
+    // piece per record piece, the record's first on top, each sized like
+    // the group. Read at level load.
     static KoGemGroup* MakeFromConfig(const KoConfigGemGroup* config, const KoGemFactory& gems, KoGemArena& arena);
     // The copy of this group in the lookahead game (made once per context).
     KoGemGroup* MakeCopyForAI(KoCopyContext& originalsAndCopies) const;

@@ -138,21 +138,21 @@ void KoStateIntroducingPuzzle::SetUpMusic() {
     _puzzleMusicProcess = process;
     std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
     if (sound && sound->MusicUpdateLoopIsActive()) {
-        // The map music still plays: the swap waits for its next beat.
-        sound->SetCallInTempo([life = Ref()] {
-            if (KoStateIntroducingPuzzle* self = Live(life)) self->NegateTempoSyncAndReloadMusic();
-        });
+        // The map music still plays: the swap waits for its next beat, which
+        // may come after this state has handed over.
+        sound->SetCallInTempo([process = _puzzleMusicProcess] { NegateTempoSyncAndReloadMusic(process); });
     } else if (process) {
         process->Init();
     }
 }
 
-void KoStateIntroducingPuzzle::NegateTempoSyncAndReloadMusic() {
+void KoStateIntroducingPuzzle::NegateTempoSyncAndReloadMusic(const std::weak_ptr<KoPuzzleMusicProcess>& music) {
     std::shared_ptr<VoSoundManager> sound = VoSoundManager::Instance();
     sound->ImmediatelyStopMusic();
     if (auto* group = sound->MusicGroup())
         if (platform::SceneObject* object = group->GetSceneObject()) platform::Destroy(object);
-    if (std::shared_ptr<KoPuzzleMusicProcess> process = _puzzleMusicProcess.lock()) process->Init();
+    if (std::shared_ptr<KoPuzzleMusicProcess> process = music.lock(); process && !process->IsDestroyed())
+        process->Init();
 }
 
 void KoStateIntroducingPuzzle::CacheTemplates() {
@@ -165,7 +165,13 @@ void KoStateIntroducingPuzzle::CacheTemplates() {
     std::map<std::shared_ptr<platform::SceneObject>, int> counts;
     std::vector<std::shared_ptr<platform::SceneObject>> order;
     for (const auto& [asset, count] : config->MasterViewTable->GetTemplates(*_logic, squaresNeeded)) {
-        std::shared_ptr<platform::SceneObject> root = asset != nullptr ? asset->Value() : nullptr;
+        std::shared_ptr<platform::SceneObject> root;
+        try {
+            if (asset != nullptr) root = asset->Value();
+        } catch (const std::exception& error) {
+            VoDebug::LogError("KoStateIntroducingPuzzle - no pool for template {0}: {1}", asset->GetItemKey(),
+                              error.what());
+        }
         if (!root) continue;
         if (counts.emplace(root, 0).second) order.push_back(root);
         counts[root] += count;

@@ -53,7 +53,7 @@ private:
     void SetUpMusic();
     void CacheTemplates();
     void SetUpHud(const KoProgressSpot& spot);
-    void NegateTempoSyncAndReloadMusic();
+    static void NegateTempoSyncAndReloadMusic(const std::weak_ptr<KoPuzzleMusicProcess>& music);
 
     std::shared_ptr<KoPuzzleHudView> _puzzleHudView;
     std::shared_ptr<KoPuzzleController> _controller;

@@ -1,5 +1,7 @@
 #include "game/puzzle/states/KoStateVictoryStep.h"
 
+#include <exception>
+
 #include "engine/config/assets/VoSceneAsset.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -18,7 +20,12 @@ using namespace KoPuzzleStateHelpers;
 std::shared_ptr<VoScene> KoStateVictoryStep::RollupScene(bool hardLevel) {
     std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs();
     std::shared_ptr<VoScene> scene;
-    if (dialogs) scene = hardLevel ? dialogs->HardPuzzleRollup->Value() : dialogs->PuzzleRollup->Value();
+    try {
+        if (dialogs) scene = hardLevel ? dialogs->HardPuzzleRollup->Value() : dialogs->PuzzleRollup->Value();
+    } catch (const std::exception& error) {
+        // A file of another type under the GUID: the win goes on without a roll-up.
+        VoDebug::LogException(&error);
+    }
     if (!scene)
         VoDebug::LogError("The game config names no roll-up scene ({0})",
                           hardLevel ? "HardPuzzleRollup" : "PuzzleRollup");

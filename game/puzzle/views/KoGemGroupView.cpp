@@ -79,7 +79,13 @@ KoGemPieceView* KoGemGroupView::MakePieceView(const KoGemPiece& piece, const KoG
     if (asset != nullptr && asset == table->FallbackAsset.get())
         VoDebug::LogError("No loadable view in the view table for piece {0}; showing the fallback view.",
                           piece.DebugIdentifier, {}, {}, this);
-    std::shared_ptr<platform::SceneObject> templateRoot = asset != nullptr ? asset->Value() : nullptr;
+    std::shared_ptr<platform::SceneObject> templateRoot;
+    try {
+        if (asset != nullptr) templateRoot = asset->Value();
+    } catch (const std::exception& error) {
+        // The GUID holds an object of another type: no view rather than no puzzle.
+        VoDebug::LogException(&error, this);
+    }
     if (!VoAssert::IsNotNull(templateRoot.get(), "No view template for piece {0}.", piece.DebugIdentifier, {}, {},
                              this))
         return nullptr;
