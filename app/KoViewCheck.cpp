@@ -87,7 +87,7 @@ void ComparePiece(const std::string& where, int index, const KoGemPiece& piece, 
     if (object == nullptr || !object->GetActiveInHierarchy()) out.push_back(at + ": its view is not shown");
     // The template the view table gives the piece now.
     if (const KoConfigViewTable* table = MasterViewTable()) {
-        VoTemplateAsset* asset = table->GetTemplate(piece, group.PositionInGroup, group.GroupSize);
+        VoTemplateAsset* asset = table->GetTemplateInGroup(piece, group);
         const std::shared_ptr<VoPoolableTemplate> pooled =
             object != nullptr ? object->GetComponent<VoPoolableTemplate>() : nullptr;
         if (asset != nullptr && pooled != nullptr && pooled->Tag != asset->AssetPath().GetPath())
