@@ -103,6 +103,10 @@ endfunction()
 # onto a legal one spends one.
 expect_counts("level 1" hands Hands.txt "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3/3 29/3/3 29/3/3 28/3/3")
 
+# The map's play button tapped twice in one frame: one start-puzzle dialog,
+# whose Play starts level 1.
+expect_counts("play tapped twice" play_twice PlayTwice.txt "32/3/3")
+
 # Level 5: the hammer put back, refused three times, then used once with taps
 # all through; the shifter let go where it started, dragged off, then used.
 execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/boosters" --completed-levels 4 --frames 5
