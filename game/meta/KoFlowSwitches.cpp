@@ -1,6 +1,7 @@
 #include "game/meta/KoFlowSwitches.h"
 
 #include "engine/config/appconfig/VoGameScreenAsset.h"
+#include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/loops/VoYield.h"
@@ -39,7 +40,18 @@ std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToMapSetup(std::shared_ptr<
 
 std::shared_ptr<KoStateSwitchGameScreen> KoMakeSwitchToFreshSplash() {
     std::shared_ptr<KoScreens> screens = KoGameConfig::Screens();
-    if (!VoAssert::IsNotNull(screens.get(), "The game config has no screens.")) return nullptr;
+    if (!VoAssert::IsNotNull(screens.get(), "The game config has no screens.")) {
+        // No splash can be shown: the game cannot go on.
+        const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+        if (config != nullptr && config->GameScreens->IsNullReference()) {
+            KoStateSwitchGameScreen::NoteScreenFailure("the game config names no screens file");
+        } else if (config != nullptr && config->GameScreens->LoadError()) {
+            KoStateSwitchGameScreen::NoteScreenFailure(
+                "the screens file could not be loaded: " +
+                VoConfigLayerLoader::ErrorExcerpt(*config->GameScreens->LoadError()));
+        }
+        return nullptr;
+    }
     return std::make_shared<KoStateSwitchGameScreen>(std::make_shared<KoStateSplashScreen>(), screens->Splash.Shared(),
                                                      true);
 }

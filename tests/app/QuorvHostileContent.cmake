@@ -51,6 +51,12 @@ elseif(CASE STREQUAL "SplashScreenTruncated")
   cut_short("${config}/Screens/Splash.voconfig")
   set(expected_result 5)
   set(expected_error "a screen cannot be shown; Config/Screens/Splash.voconfig: Splash: Error parsing json")
+elseif(CASE STREQUAL "ScreensReferenceNull")
+  # The game config's screens reference cleared by a JSON null: no splash can
+  # be shown, so the run stops at once and says why.
+  set_game_config(GameScreens "null")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; the game config names no screens file")
 elseif(CASE STREQUAL "MapSceneUnknown")
   # The map screen names a scene the content does not hold.
   file(WRITE "${config}/Screens/Map1.voconfig" "{\"Scenes\": [\"0123456789abcdef0123456789abcdef\"]}")

@@ -59,6 +59,8 @@ replaced(ManyBrokenEvents "\"EventTable\": {" "\"EventTable\": {${events}")
 string(REPEAT "{\"Weight\": 1, \"GemGroup\": {\"Pieces\": [${blue}]}}, " 50000 elements)
 replaced(ManyMixElements "\"MixElements\": [\n                {\"GemGroup\": {\"Pieces\": [{\"Prototype\": \"BlueNormal\"}]}},"
          "\"MixElements\": [${elements}\n                {\"GemGroup\": {\"Pieces\": [{\"Prototype\": \"BlueNormal\"}]}},")
+# A move count cleared by null is no count: the moves come from the reels.
+replaced(NullMoves "\"InitialMoves\": 30" "\"InitialMoves\": null")
 replaced(FarOffset "\"OffsetX\": 1, \"OffsetY\": 5" "\"OffsetX\": -2147483648, \"OffsetY\": 2147483647")
 
 # name|exit code of the check|text on standard error ("-" for a level that loads)
@@ -66,7 +68,7 @@ replaced(FarOffset "\"OffsetX\": 1, \"OffsetY\": 5" "\"OffsetX\": -2147483648, \
 foreach(entry "Deep|1|Error parsing json" "HugeMoves|1|must be between 20 and 70"
               "NegativeSpins|1|InitialSpins; reason=-5 < 2" "MissingMix|1|Undefined Board Mix named: 'Nowhere'"
               "NoColours|1|the level is invalid" "ManyBrokenEvents|1|refers to non-existent event: Nowhere" "Stacked|0|-" "StackedDebris|0|-" "RefilledDebris|0|-|Stalled: " "LongName|0|-" "GoalQueuesItself|0|-" "FarOffset|0|-"
-              "ManyMixElements|0|-")
+              "ManyMixElements|0|-" "NullMoves|0|-|Result: [a-z]+ . actions [1-9]")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 case)
   list(GET parts 1 expected_result)

@@ -101,6 +101,17 @@ TEST_F(KoSplashScreenTest, AScreensFileWhoseSecondReadFailsStopsTheGameWithTheRe
     EXPECT_EQ(failure->find('\n'), std::string::npos) << *failure;
 }
 
+// A game config whose screens reference a JSON null cleared names no
+// screens file: no splash can be shown, and the host is told why.
+TEST_F(KoSplashScreenTest, AGameConfigThatNamesNoScreensFileStopsTheGameWithTheReason) {
+    GameConfig(R"("GameScreens": null)");
+    StartMachine(std::make_shared<KoStateAppMain>());
+    platform::FrameDriver::RunFrames(5, 1.0f / 60.0f);
+    const std::optional<std::string>& failure = KoStateSwitchGameScreen::LastScreenFailure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, "the game config names no screens file");
+}
+
 // The minimum time: its time-out is the configured wait in whole
 // milliseconds (the skip-title one when the title is skipped); 0 is complete
 // before the start.

@@ -193,6 +193,7 @@ TEST_F(KoGameLogicTest, MovesComeFromTheLevelOrFromUsableReelsAndSpins) {
         {"every column blocked still gives one move",
          "{" + BlockReels(7) + ", " + WithStart(QueueReelPattern("Blocked")) + "}", 1},
         {"the level's count is kept", R"({"InitialMoves": 33})", 33},
+        {"a count cleared by null is no count", R"({"InitialMoves": null})", 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -612,7 +612,9 @@ void KoGameLogic::LoadLevelWith(std::shared_ptr<const KoProgressSpot> spot, Sett
     _hasFiredLaserForThisSpin = true;
     _doubleLaser = false;
     _spinsRemaining = config->InitialSpins->Value();
-    _movesRemaining = config->InitialMoves->Value();
+    // A count cleared by a JSON null is no count: derived below like the default.
+    _movesRemaining =
+        config->InitialMoves->IsNullOrUndefined() ? KoConfigLevel::MovesNotSet : config->InitialMoves->Value();
     _hammersUsed = _shiftersUsed = _continuesUsed = 0;
     _victoryFirings = 0;
     _isHardLevel = config->IsHard->Value();
