@@ -217,6 +217,14 @@ elseif(CASE STREQUAL "DialogScenesAreTheGameConfig")
   set(expected_error "level 1 not finished within 600 frames")
   set(expected_output "Expected=KoDialogScenes; Found=KoGameConfig")
   set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+elseif(CASE STREQUAL "TodoDialogIsTheDialogsFile")
+  # The to-do list's scene is the dialogs file (seed 2 wins level 1, which
+  # opens the list): the list does not open and the next level is played.
+  point_reference("${config}/DialogScenes.voconfig" TodoDialog e7a40000000000000000000000000024
+                  e7a4000000000000000000000000001d)
+  set(autoplay 2)
+  set(expected_result 0)
+  set(expected_output "The game config names no scene for the dialog TodoDialog.*\\(2 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
