@@ -225,6 +225,14 @@ elseif(CASE STREQUAL "TodoDialogIsTheDialogsFile")
   set(autoplay 2)
   set(expected_result 0)
   set(expected_output "The game config names no scene for the dialog TodoDialog.*\\(2 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "RelicListNamesItsOwnFile")
+  # The collection's one relic is the collection's own file: it is left out
+  # and the map is set up and played from.
+  file(READ "${config}/CollectableRelics.voconfig" text)
+  string(REPLACE "\"e7a4000000000000000000000000004f\"" "\"e7a40000000000000000000000000051\"" text "${text}")
+  file(WRITE "${config}/CollectableRelics.voconfig" "${text}")
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
