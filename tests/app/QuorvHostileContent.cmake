@@ -233,6 +233,12 @@ elseif(CASE STREQUAL "RelicListNamesItsOwnFile")
   file(WRITE "${config}/CollectableRelics.voconfig" "${text}")
   set(expected_result 0)
   set(expected_output "\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "StarCostOverridesAreTheGameConfig")
+  # The star costs file is the game config itself: the authored costs stand.
+  point_reference("${config}/PelloraConfig.voconfig" StarCostOverrides e7a40000000000000000000000000066
+                  e7a40000000000000000000000000001)
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
