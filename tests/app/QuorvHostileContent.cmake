@@ -239,6 +239,12 @@ elseif(CASE STREQUAL "StarCostOverridesAreTheGameConfig")
                   e7a40000000000000000000000000001)
   set(expected_result 0)
   set(expected_output "\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "LockedContentIsTheGameConfig")
+  # The locked-content file is the game config itself: no task is locked.
+  point_reference("${config}/PelloraConfig.voconfig" LockedContent e7a40000000000000000000000000046
+                  e7a40000000000000000000000000001)
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
