@@ -245,6 +245,12 @@ elseif(CASE STREQUAL "LockedContentIsTheGameConfig")
                   e7a40000000000000000000000000001)
   set(expected_result 0)
   set(expected_output "\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "PuzzleSceneIsAConfig")
+  # The puzzle screen's scene is a config file (the languages): it is no
+  # scene, so the switch to the puzzle stops with the map still up.
+  file(WRITE "${config}/Screens/Puzzle.voconfig" "{\"Scenes\": [\"7a3c51e0d9b84f26a1c0e5b7d3f90a01\"]}")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; Config/Screens/Puzzle.voconfig: scene 0 cannot be loaded: File must be a engine scene")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
