@@ -251,6 +251,13 @@ elseif(CASE STREQUAL "PuzzleSceneIsAConfig")
   file(WRITE "${config}/Screens/Puzzle.voconfig" "{\"Scenes\": [\"7a3c51e0d9b84f26a1c0e5b7d3f90a01\"]}")
   set(expected_result 5)
   set(expected_error "a screen cannot be shown; Config/Screens/Puzzle.voconfig: scene 0 cannot be loaded: File must be a engine scene")
+elseif(CASE STREQUAL "OutOfSpinsDialogIsEmpty")
+  # The continue offer names no scene (seed 2 runs out of spins in level 2):
+  # the offer is declined, the level is lost and the map comes back.
+  point_reference("${config}/DialogScenes.voconfig" PuzzleOutOfSpins e7a4000000000000000000000000001f "")
+  set(autoplay 2)
+  set(expected_result 0)
+  set(expected_output "the offer is declined.*\\(2 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
