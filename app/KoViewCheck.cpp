@@ -25,6 +25,7 @@
 #include "game/puzzle/results/KoMoveResultsGemCreated.h"
 #include "game/puzzle/states/KoStateAwardingGold.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
+#include "game/puzzle/states/KoStateVictoryConvertMoves.h"
 #include "game/puzzle/states/KoStateWaitingForAction.h"
 #include "game/puzzle/views/KoBoardSquareAnimator.h"
 #include "game/puzzle/views/KoBoardView.h"
@@ -86,7 +87,7 @@ void ComparePiece(const std::string& where, int index, const KoGemPiece& piece, 
     if (object == nullptr || !object->GetActiveInHierarchy()) out.push_back(at + ": its view is not shown");
     // The template the view table gives the piece now.
     if (const KoConfigViewTable* table = MasterViewTable()) {
-        VoTemplateAsset* asset = table->GetTemplate(piece, group.PositionInGroup, group.GroupSize);
+        VoTemplateAsset* asset = table->GetTemplateInGroup(piece, group);
         const std::shared_ptr<VoPoolableTemplate> pooled =
             object != nullptr ? object->GetComponent<VoPoolableTemplate>() : nullptr;
         if (asset != nullptr && pooled != nullptr && pooled->Tag != asset->AssetPath().GetPath())
@@ -282,9 +283,9 @@ void CompareBoard(const char* name, const KoBoard& model, const KoBoardView& vie
     }
 }
 
-void CompareHud(const KoGameLogic& logic, const KoPuzzleHudView& hud, bool settled, bool toGoal,
+void CompareHud(const KoGameLogic& logic, const KoPuzzleHudView& hud, bool settled, bool toGoal, bool movesCounted,
                 std::vector<std::string>& out) {
-    if (!logic.InfiniteMoves) {
+    if (movesCounted && !logic.InfiniteMoves) {
         const VoUIText* label = hud.MoveCountLabel();
         const std::string wanted = std::to_string(logic.MovesRemaining());
         if (label != nullptr && label->GetText() != wanted)
@@ -332,15 +333,16 @@ KoViewCheck::~KoViewCheck() { platform::FrameDriver::RemoveHook(_hook); }
 
 std::vector<std::string> KoViewCheck::Compare(const KoGameLogic& logic, const KoBoardView& board,
                                               const KoReelView* reels, const KoPuzzleHudView* hud, bool settled,
-                                              const std::set<const KoGemGroup*>& arriving, bool toGoal) {
+                                              const std::set<const KoGemGroup*>& arriving, bool toGoal,
+                                              bool movesCounted) {
     std::vector<std::string> out;
     CompareBoard("board", logic.Board(), board, nullptr, settled, arriving, out);
     if (reels != nullptr) CompareBoard("reels", logic.Reels(), *reels, reels, settled, arriving, out);
-    if (hud != nullptr) CompareHud(logic, *hud, settled, toGoal, out);
+    if (hud != nullptr) CompareHud(logic, *hud, settled, toGoal, movesCounted, out);
     return out;
 }
 
-std::vector<std::string> KoViewCheck::CompareNow(bool settled) {
+std::vector<std::string> KoViewCheck::CompareNow(bool settled, bool movesCounted) {
     VoGlobals& globals = VoGlobals::Instance();
     if (!globals.Contains<KoPuzzleController>()) return {};
     const std::shared_ptr<KoPuzzleController> puzzle = globals.Get<KoPuzzleController>();
@@ -360,7 +362,8 @@ std::vector<std::string> KoViewCheck::CompareNow(bool settled) {
     }
     // A goal slide outlasts the settling time: its items count once nothing flies to them.
     const bool toGoal = !puzzle->AreMatchControllersReadyForGoalPresent();
-    std::vector<std::string> out = Compare(*puzzle->Logic, *board, reels.get(), hud.get(), settled, arriving, toGoal);
+    std::vector<std::string> out =
+        Compare(*puzzle->Logic, *board, reels.get(), hud.get(), settled, arriving, toGoal, movesCounted);
     CheckLooseViews(&out);
     return out;
 }
@@ -414,6 +417,14 @@ void KoViewCheck::CheckLooseViews(std::vector<std::string>* out) {
 }
 
 void KoViewCheck::OnSwitch(const std::string& next) {
+    VoGlobals& globals = VoGlobals::Instance();
+    const KoGameLogic* logic =
+        globals.Contains<KoPuzzleController>() ? globals.Get<KoPuzzleController>()->Logic : nullptr;
+    // Infinite moves as the win cashes them in: none are counted down, and
+    // the counter keeps what it showed although the logic drops them to 0
+    // (an event may end the infinite moves later, in the victory's bursts).
+    if (next == KoStateVictoryConvertMoves::StateName)
+        _movesInfiniteAtCashIn = logic != nullptr && logic->InfiniteMoves;
     // The level ends: what the last turn left must be what the board holds.
     // A won level is compared before its gold award clears the board's squares.
     const bool won = next == KoStateAwardingGold::StateName;
@@ -421,16 +432,14 @@ void KoViewCheck::OnSwitch(const std::string& next) {
     if (_waiting) Report("waiting");
     _waiting = false;
     // A level left in the middle of a turn (a quit) has nothing at rest.
-    VoGlobals& globals = VoGlobals::Instance();
-    const KoGameLogic* logic =
-        globals.Contains<KoPuzzleController>() ? globals.Get<KoPuzzleController>()->Logic : nullptr;
     if (!_endChecked && logic != nullptr && (logic->IsWon() || logic->IsLost())) {
         _endChecked = true;
-        _last = CompareNow(false);
+        _last = CompareNow(false, !_movesInfiniteAtCashIn);
         Report("the level's end");
     }
     if (!won) {
         _endChecked = false;
+        _movesInfiniteAtCashIn = false;
         _looseSince.clear();
     }
 }

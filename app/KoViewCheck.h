@@ -62,16 +62,18 @@ public:
     // The differences between the views and the logic now; settled: the
     // looks that animate have had their time; arriving: groups that a live
     // replay has still to put on the board; toGoal: pieces of a live replay
-    // still fly to the goal panel (each steps its item as it lands).
+    // still fly to the goal panel (each steps its item as it lands);
+    // movesCounted: the moves counter shows the logic's moves left.
     static std::vector<std::string> Compare(const KoGameLogic& logic, const KoBoardView& board, const KoReelView* reels,
                                             const KoPuzzleHudView* hud, bool settled,
-                                            const std::set<const KoGemGroup*>& arriving = {}, bool toGoal = false);
+                                            const std::set<const KoGemGroup*>& arriving = {}, bool toGoal = false,
+                                            bool movesCounted = true);
 
 private:
     void OnEndOfFrame();
     // Reports what the last check in the waiting state found.
     void Report(const std::string& where);
-    std::vector<std::string> CompareNow(bool settled);
+    std::vector<std::string> CompareNow(bool settled, bool movesCounted = true);
     // Times the views outside the cells; with out, adds those out too long.
     void CheckLooseViews(std::vector<std::string>* out);
 
@@ -82,6 +84,8 @@ private:
     bool _waiting = false;
     // The level's end has been compared (a won level's before its gold award).
     bool _endChecked = false;
+    // The win found infinite moves: the counter was not counted down.
+    bool _movesInfiniteAtCashIn = false;
     double _waitingSince = 0.0;
     std::vector<std::string> _last;
     // Views outside the cells (the group's object and its top piece view),

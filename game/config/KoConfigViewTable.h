@@ -86,6 +86,18 @@ public:
         return Fallback();
     }
 
+    // The template of a piece on its square of a gem group. A piece that
+    // rides a square of a multi-square object without being one of its
+    // pieces (a golden frog hopped on, a cover added later) is shown as the
+    // one-square piece it is.
+    template <class Piece, class Group>
+    VoTemplateAsset* GetTemplateInGroup(const Piece& piece, const Group& group) const {
+        const bool multiSquare = group.GroupSize.X > 1 || group.GroupSize.Y > 1;
+        if (multiSquare && piece.GroupSize != group.GroupSize)
+            return GetTemplate(piece, VoPointInt2d(0, 0), VoPointInt2d(1, 1));
+        return GetTemplate(piece, group.PositionInGroup, group.GroupSize);
+    }
+
     // The name of the first rule that fits the piece as a one-square piece,
     // whether or not its template loads; "<unknown piece name>" when none does.
     template <class Piece>

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,72 @@ TEST_F(PieceDrop, ABeforeDropPatternReplacesTheRefillAtItsSquare) {
     EXPECT_EQ(made[0]->Initiator, Created::Reason::BoardRefill);
     EXPECT_EQ(tree.All<Moved>().size(), 7u);
     EXPECT_TRUE(tree.Root->VerifyTree());
+}
+
+// A before-drop pattern at an offset placing a 2x2 object over two refills
+// (top row) and two gems that fell below them: each square's part falls in
+// as the group of its own square, where the group it covers came from. Queued
+// twice, the second object replaces the first (its parts were just made), and
+// only the second falls in.
+TEST_F(PieceDrop, ABeforeDropObjectFallsInPartByPartAsTheGroupsOfItsSquares) {
+    for (const int times : {1, 2}) {
+        SCOPED_TRACE(times);
+        Load(Level(R"({"PatternTable": {"Cart": {"SymbolDefinitions": {"c": [{"Z": 0, "GemGroup":
+                   {"GroupSize": {"X": 2, "Y": 2}, "Pieces": [{"Prototype": "MineCart", "ExtraHits": 3}]}}]},
+                   "PatternData": ["c ", "  "], "Filter": {"_type": "Filter", "_value": {"RootNode":
+                   {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": "JustMade"}}}}}}})"));
+        KoBoard& board = logic->Board();
+        board.RemoveGemAt(2, 7, 0);
+        board.RemoveGemAt(3, 7, 0);
+        KoGameLogic::QueuedPattern queued;
+        queued.PatternName = "Cart";
+        queued.Offset = VoPointInt2d(2, 0);
+        queued.TargetBoard = &board;
+        for (int i = 0; i < times; ++i) logic->QueuedPatterns_BeforePieceDrop.push_back(queued);
+        Tree tree(logic->DropPieces());
+
+        EXPECT_EQ(Id(board, 2, 0), "MineCartTopLeft");
+        const std::vector<Created*> made = tree.All<Created>();
+        EXPECT_EQ(made.size(), 4u);
+        for (const VoPointInt3d square :
+             {VoPointInt3d(2, 0, 0), VoPointInt3d(2, 1, 0), VoPointInt3d(3, 0, 0), VoPointInt3d(3, 1, 0)}) {
+            SCOPED_TRACE(square.ToString());
+            const KoGemGroup* part = board.GetGemAt(square);
+            ASSERT_NE(part, nullptr);
+            const auto shows = [part](const Created* c) { return c->OwnerGroup() == part; };
+            ASSERT_EQ(std::count_if(made.begin(), made.end(), shows), 1);
+            const Created* created = *std::find_if(made.begin(), made.end(), shows);
+            EXPECT_EQ(created->CreatedPiece(), part->GetTopmostPiece());
+            EXPECT_EQ(created->IndexInGroup, 0);
+            EXPECT_EQ(created->Initiator, Created::Reason::BoardRefill);
+            // Refills and the gems that fell from the top row all came in there.
+            EXPECT_EQ(created->InitialPosition, VoPointInt3d(square.X, 0, 0));
+            EXPECT_FLOAT_EQ(created->DeltaTime, 0.0f);
+        }
+        // Every move shows a group on the board, and its last one ends on its square.
+        for (const Moved* move : tree.All<Moved>()) {
+            ASSERT_NE(board.FindGem(move->MovedGem()), VoPointInt3d(-1, -1, -1));
+            EXPECT_EQ(move->FinalPosition.Y, move->InitialPosition.Y + 1);
+        }
+        // A part is created before it moves, so the replay has its view first.
+        std::set<const KoGemGroup*> createdSoFar;
+        for (int i = 0; i < tree.Root->GetNumberOfResultingActions(); ++i) {
+            const KoMoveResults* child = tree.Root->ResultingAction(i);
+            if (const Created* created = child->As<Created>()) createdSoFar.insert(created->OwnerGroup());
+            const Moved* move = child->As<Moved>();
+            if (move != nullptr && move->MovedGem()->GroupSize == VoPointInt2d(2, 2))
+                EXPECT_TRUE(createdSoFar.contains(move->MovedGem())) << move->FinalPosition.ToString();
+        }
+        for (int x : {2, 3}) {
+            const KoGemGroup* lower = board.GetGemAt(x, 1, 0);
+            const std::vector<Moved*> moves = tree.All<Moved>();
+            EXPECT_EQ(
+                std::count_if(moves.begin(), moves.end(),
+                              [lower](const Moved* m) { return m->MovedGem() == lower && m->FinalPosition.Y == 1; }),
+                1);
+        }
+        EXPECT_TRUE(tree.Root->VerifyTree());
+    }
 }
 
 TEST_F(PieceDrop, MatchAtBottomCollectsAChestAndOtherwiseGivesNull) {

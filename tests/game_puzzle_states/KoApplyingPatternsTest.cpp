@@ -2,6 +2,7 @@
 // once; fades apply one pattern per strip after the previous one's time and
 // wait for the shorter pending time, each at its own square; a missing
 // square put in or taken out fades its square and switches its button; a
+// piece added to or taken off a standing group changes that group's view; a
 // slide moves the board by its extent plus the gap while the reels stay.
 
 #include <algorithm>
@@ -228,6 +229,71 @@ TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
             ASSERT_NE(held, nullptr);
             EXPECT_TRUE(Board().HasGemAt({x, y, 0}, held));
         }
+}
+
+// A pattern that adds a piece to a standing group, or takes one off and
+// leaves the rest, keeps that group's view and changes its pieces: a lid, a
+// missing square or a maker comes and goes over the same gem; the missing
+// square and the maker hide the gem's square and its button while they are
+// there, and the maker draws the group on its raised layer.
+TEST_F(KoApplyingPatternsTest, APieceAddedOrTakenOffChangesTheShownGroupsPieces) {
+    struct Row {
+        const char* Piece;
+        const char* Tag;
+        bool HidesSquare;
+    };
+    const Row rows[] = {{R"("Prototype": "Lock")", "Lock", false},
+                        {R"("Prototype": "MissingSquare")", "MissingSquare", true},
+                        {R"("Prototype": "Maker", "MixNames": ["Board"])", "Maker", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Tag);
+        // Groups get piece views, so that their pieces are seen.
+        KoPuzzleSceneFixtures::InstallPieceViews();
+        OpenLevel(KoProgressSpot::SpotFromLevelNumber(1));
+        const std::string piece = std::string(R"({"Z": 0, "GemGroup": {"Pieces": [{)") + row.Piece + "}]}}";
+        Define("Add", R"({"ApplyOperation": "AddPieces", "SymbolDefinitions": {"K": [)" + piece +
+                          R"(]}, "PatternData": ["K"]})");
+        Define("TakeOff", R"({"ApplyOperation": "DeletePieces", "SymbolDefinitions": {"x": [)" + piece +
+                              R"(]}, "PatternData": ["x"], "Filter": {"_type": "Filter", "_value": {"RootNode":
+                              {"Operator": "Require", "LeftOperand": {"_type": "Tag", "_value": ")" +
+                              row.Tag + R"("}}}}})");
+        const VoPointInt3d cell{2, 3, 0};
+        const KoGemGroup* group = Logic().Board().GetGemAt(cell);
+        ASSERT_NE(group, nullptr);
+        const KoGemPiece* gem = group->GetTopmostPiece();
+        // Each piece of the group has its view, in the group's order; the
+        // square and its button are there unless a missing square is.
+        auto expectShown = [&](int pieces, bool squareShown) {
+            ASSERT_EQ(Logic().Board().GetGemAt(cell), group);
+            ASSERT_EQ(group->GetPieceCount(), pieces);
+            KoGemGroupView* view = Board().GetViewForGemAt(cell, group);
+            ASSERT_NE(view, nullptr);
+            ASSERT_EQ(view->GetNumberOfPieces(), pieces);
+            for (int i = 0; i < pieces; ++i) {
+                KoGemPieceView* shown = view->GetViewForPieceIndex(i);
+                EXPECT_NE(shown, nullptr);
+                EXPECT_EQ(view->GetViewForPiece(group->GetPieceAt(i)), shown);
+            }
+            EXPECT_NE(view->GetViewForPiece(gem), nullptr);
+            EXPECT_EQ(view->SortOrderOffset(), KoBoardView::SortOrderOffsetFor(cell.Z, *group));
+            KoBoardSquareAnimator* square = Board().GetSquareAnimator(cell);
+            ASSERT_NE(square, nullptr);
+            const std::string look = square->GetCurrentAnimationName();
+            const bool hiding = look == "FadingOut" || look == "Hidden" || square->HasQueuedAnimation("Hidden");
+            EXPECT_EQ(hiding, !squareShown) << look;
+            EXPECT_EQ(Cell(cell.X, cell.Y)->GetButtonSceneObject()->GetActiveSelf(), squareShown);
+        };
+        Queue("Add", true, {cell.X, cell.Y}, 0.25f);
+        Queue("TakeOff", true, {cell.X, cell.Y}, 0.25f);
+        Start(false);
+        ASSERT_EQ(Logic().QueuedPatterns_WaitForAction.size(), 1u);
+        ASSERT_NE(group->GetTopmostPiece(), gem);
+        expectShown(2, !row.HidesSquare);
+        ASSERT_TRUE(Done());
+        EXPECT_EQ(group->GetTopmostPiece(), gem);
+        expectShown(1, true);
+        machine.reset();
+    }
 }
 
 // The reel gems hang on spring bodies, which the engine does not move with

@@ -61,6 +61,47 @@ TEST_F(KoGemGroupViewTest, EveryPieceIsShownByTheTableAndAnUnloadableOrMissingVi
     EXPECT_TRUE(TakeAssertions().empty());
 }
 
+// A piece riding a square of a multi-square object without being one of its
+// pieces (a golden frog hopped on) shows as the one-square piece it is; the
+// object's own pieces show by their square of the object.
+TEST_F(KoGemGroupViewTest, APieceOnASquareOfAnObjectShowsAsItselfAndTheObjectsPiecesByTheirSquare) {
+    MakePoolManager();
+    AddTemplate("g-red", PieceTemplate({.name = "Red"}));
+    AddTemplate("g-blue", PieceTemplate({.name = "Blue"}));
+    AddTemplate("g-fallback", PieceTemplate({.name = "Fallback"}));
+    LayViewTable(
+        R"({"Class": "c", "Name": "Red", "PluralName": "Reds", "RequiredTags": ["Red"], "Template": "g-red"},)"
+        R"({"Class": "c", "Name": "Side", "PluralName": "Sides", "RequiredTags": ["Blue"], "TopLeftCorner": false,)"
+        R"( "Template": "g-blue"})",
+        {"g-red", "g-blue", "g-fallback"}, "g-fallback");
+    for (const VoPointInt2d square : {VoPointInt2d(0, 0), VoPointInt2d(1, 0), VoPointInt2d(1, 1)}) {
+        SCOPED_TRACE(square.ToString());
+        KoGemPiece* rider = Piece({Tag::Red});
+        KoGemPiece* part = Piece({Tag::Blue});
+        part->GroupSize = {2, 2};
+        KoGemGroup& group = Group({rider, part});
+        group.GroupSize = {2, 2};
+        group.PositionInGroup = square;
+        const std::string partShown = square == VoPointInt2d(0, 0) ? "Fallback" : "Blue";
+
+        auto rendered = MakeGroupView();
+        rendered->RenderGem(group);
+        ASSERT_EQ(rendered->GetNumberOfPieces(), 2);
+        EXPECT_EQ(TemplateName(*rendered->GetViewForPieceIndex(0)), "Red");
+        EXPECT_EQ(TemplateName(*rendered->GetViewForPieceIndex(1)), partShown);
+
+        // The same when the rider joins a view already shown.
+        auto joined = MakeGroupView();
+        group.RemovePiece(rider);
+        joined->RenderGem(group);
+        group.AddPiece(rider);
+        joined->AttachNewPieceView(rider, group, 0);
+        ASSERT_EQ(joined->GetNumberOfPieces(), 2);
+        EXPECT_EQ(TemplateName(*joined->GetViewForPieceIndex(0)), "Red");
+    }
+    TakeAssertions();
+}
+
 TEST_F(KoGemGroupViewTest, HitsShownFollowTheExtraHitsWithAndWithoutUnusedDamageFrames) {
     AddTemplate("g-red", PieceTemplate({.name = "Red", .hits = 3}));
     AddTemplate("g-blue", PieceTemplate({.name = "Blue", .hits = 3, .hideUnusedDamageFrames = true}));

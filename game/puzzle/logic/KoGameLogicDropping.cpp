@@ -808,6 +808,32 @@ void KoGameLogic::RerollRefillForLegalShot(KoMoveResults& root) {
     InvalidatePotentialMatchCache();
 }
 
+namespace {
+
+// A multi-square object unfolds into one part per square; each part's created
+// result names the object's owner group, which holds no part, and gives the
+// part's board square where a pattern's own results give its pattern square.
+bool IsObjectPart(const Created& created) {
+    const KoGemGroup* owner = created.OwnerGroup();
+    const KoGemPiece* piece = created.CreatedPiece();
+    return owner != nullptr && piece != nullptr && owner->FindPiece(piece) < 0;
+}
+
+VoPointInt3d BoardSquareOf(const Created& created, VoPointInt3d offset) {
+    return IsObjectPart(created) ? created.InitialPosition : created.InitialPosition + offset;
+}
+
+// The group that holds the created piece: its owner, or for an object's part
+// the group of the part's square; null for a part that a later pattern of the
+// same pass took off the board again.
+KoGemGroup* HolderOf(const Created& created, const KoBoard& board, VoPointInt3d square) {
+    if (!IsObjectPart(created)) return created.OwnerGroup();
+    KoGemGroup* part = board.GetGemAt(square);
+    return part != nullptr && part->FindPiece(created.CreatedPiece()) >= 0 ? part : nullptr;
+}
+
+}  // namespace
+
 void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
     if (QueuedPatterns_BeforePieceDrop.empty()) return;
     const VoPointInt2d size = _board->Dimensions();
@@ -826,36 +852,43 @@ void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
                 if (old == nullptr) continue;
                 const VoPointInt3d square(x, y, 0);
                 bool hit = false;
+                // A later pattern replaced this one's part here: the square is that one's.
+                bool superseded = false;
                 KoGemGroup* replacement = nullptr;
                 for (int i = 0; i < pattern->GetNumberOfResultingActions(); ++i) {
                     KoMoveResults* child = pattern->ResultingAction(i);
                     if (const auto* destroyed = child->As<KoMoveResultsGemPieceDestroyed>()) {
                         if (destroyed->FinalPosition == square) hit = true;
                     } else if (const Created* created = child->As<Created>()) {
-                        // Created results carry pattern squares; the board square is offset.
-                        if (created->InitialPosition + offset == square) {
+                        if (BoardSquareOf(*created, offset) == square) {
                             hit = true;
-                            replacement = created->OwnerGroup();
+                            replacement = HolderOf(*created, *_board, square);
+                            superseded = replacement == nullptr;
                         }
                     }
                 }
-                if (!hit) continue;
+                if (!hit || superseded) continue;
 
                 std::vector<KoMoveResults*> kept;
+                // Where the replaced group stood before the drop, when no refill made it.
+                VoPointInt3d before = square;
+                bool movedBefore = false;
                 for (KoMoveResults* child : ChildrenOf(root)) {
                     Moved* moved = child->As<Moved>();
                     if (moved == nullptr || moved->MovedGem() != old) continue;
+                    if (!std::exchange(movedBefore, true)) before = moved->InitialPosition;
                     if (replacement != nullptr)
                         kept.push_back(Moved::GetFromPool(moved->DeltaTime, moved->Initiator, moved->InitialPosition,
                                                           moved->FinalPosition, replacement, moved->Speed));
                     DetachFrom(root, moved);
                     moved->Dispose();
                 }
-                for (KoMoveResults* copy : kept) root.AddResultingAction(copy);
 
                 std::vector<KoMoveResults*> collected;
                 float start = 0.0f;
-                VoPointInt3d entry(0, 0, 0);
+                // A group that no refill made in this drop (one an object's
+                // part covers) is replaced where it stood before the drop.
+                VoPointInt3d entry = before;
                 for (KoMoveResults* child : ChildrenOf(root)) {
                     Created* created = child->As<Created>();
                     if (created == nullptr || created->OwnerGroup() != old) continue;
@@ -869,17 +902,23 @@ void KoGameLogic::ReplaceDropWithBeforeDropPatterns(KoMoveResults& root) {
                 if (replacement != nullptr) {
                     for (int i = 0; i < pattern->GetNumberOfResultingActions(); ++i) {
                         const Created* made = pattern->ResultingAction(i)->As<Created>();
-                        if (made == nullptr || made->OwnerGroup() != replacement) continue;
+                        if (made == nullptr || BoardSquareOf(*made, offset) != square ||
+                            HolderOf(*made, *_board, square) != replacement)
+                            continue;
                         KoGemPiece* piece = made->CreatedPiece();
                         piece->AddTag(Tag::JustMade);
                         piece->AddTag(Tag::FromBoardDrop);
+                        const int index = IsObjectPart(*made) ? replacement->FindPiece(piece) : made->IndexInGroup;
                         Created* shown = Created::GetFromPool(start, Created::Reason::BoardRefill, entry, piece,
-                                                              replacement, made->IndexInGroup, nullptr);
+                                                              replacement, index, nullptr);
                         root.AddResultingAction(shown);
                         for (KoMoveResults* grandchild : collected) shown->AddResultingAction(grandchild);
                         collected.clear();
                     }
                 }
+                // The moves follow the creation, so the replay has the
+                // replacement's view before it moves.
+                for (KoMoveResults* copy : kept) root.AddResultingAction(copy);
                 for (KoMoveResults* grandchild : collected) grandchild->Dispose();
                 snapshot[x][y] = replacement;
             }

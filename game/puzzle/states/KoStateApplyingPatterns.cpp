@@ -87,6 +87,35 @@ const KoMoveResultsGemPieceDestroyed* DestroyedAt(const std::vector<KoMoveResult
     return nullptr;
 }
 
+// A pattern that took some pieces off a group left the group standing where
+// it was: its view stays and loses only those pieces' views.
+bool GroupStays(const KoBoard& board, VoPointInt3d p, const KoGemGroup* group) {
+    return group != nullptr && group->GetPieceCount() > 0 && board.GetGemAt(p) == group;
+}
+
+// A piece added to a shown group gets its view at the group's place for it,
+// below the shown pieces above it; a maker on top raises the group's layer.
+void ShowAddedPiece(KoBoardView& view, VoPointInt3d p, const KoGemGroup& group, const KoGemPiece* piece, bool reels) {
+    KoGemGroupView* groupView = view.GetViewForGemAt(p, &group);
+    const int index = group.FindPiece(piece);
+    if (groupView == nullptr || index < 0 || groupView->GetViewForPiece(piece) != nullptr) return;
+    int shownAbove = 0;
+    bool underMaker = false;
+    for (int i = 0; i < index; ++i) {
+        const KoGemPiece* above = group.GetPieceAt(i);
+        if (groupView->GetViewForPiece(above) != nullptr) ++shownAbove;
+        underMaker = underMaker || (above != nullptr && above->HasTag(Tag::Maker));
+    }
+    groupView->AttachNewPieceView(piece, group, shownAbove);
+    groupView->SetSortOrderOffset(KoBoardView::SortOrderOffsetFor(p.Z, group));
+    if (KoGemPieceView* pieceView = groupView->GetViewForPiece(piece)) {
+        const PieceState idle = reels        ? PieceState::IdleReels
+                                : underMaker ? PieceState::IdleGoal
+                                             : PieceState::IdleBoard;
+        Release(pieceView->StartStateForAllAnimators(idle, 0.0f));
+    }
+}
+
 void FadeSquare(KoBoardView& view, VoPointInt3d p, float time, bool show) {
     if (KoBoardSquareAnimator* square = view.GetSquareAnimator(p)) {
         square->SetFadeDuration(time);
@@ -191,6 +220,19 @@ void KoStateApplyingPatterns::PresentDestroyed(KoBoardView& view, const std::vec
     const KoGemGroup* g = destroyed.DestroyedGemGroup();
     const bool shown = view.HasGemAt(p, g);
     if (!shown && !reels) return;
+    if (GroupStays(reels ? Logic().Reels() : Logic().Board(), p, g)) {
+        if (shown)
+            if (KoGemGroupView* groupView = view.GetViewForGemAt(p, g)) {
+                groupView->RemovePieceView(destroyed.DestroyedGemPiece());
+                groupView->SetSortOrderOffset(KoBoardView::SortOrderOffsetFor(p.Z, *g));
+            }
+        // The gem that stays under a missing square taken off shows its square.
+        if (_missingStuffFilter->Matches(destroyed.DestroyedGemPiece()) && !IsMissingThing(g)) {
+            FadeSquare(view, p, time, true);
+            if (reels) SetSpring(view, p.X, Spring::Loaded);
+        }
+        return;
+    }
     if (shown) {
         if (KoGemGroupView* groupView = view.DetachGemAt(p)) {
             if (KoGemGroupAnimator* animator = groupView->Animator.Get()) {
@@ -214,7 +256,15 @@ void KoStateApplyingPatterns::PresentCreated(KoBoardView& view, const std::vecto
     const auto& created = *node.As<KoMoveResultsGemPieceCreated>();
     const VoPointInt3d p = BoardSquareOf(created, offset);
     const KoGemGroup* g = ShownGroupOf(created, reels ? Logic().Reels() : Logic().Board(), p);
-    if (view.HasGemAt(p, g)) return;
+    if (view.HasGemAt(p, g)) {
+        const KoGemPiece* piece = created.CreatedPiece();
+        ShowAddedPiece(view, p, *g, piece, reels);
+        // A missing square put over a shown gem hides its square.
+        const auto missing = [this](const KoGemPiece* other) { return _missingStuffFilter->Matches(other); };
+        if (missing(piece) && std::count_if(g->Pieces().begin(), g->Pieces().end(), missing) == 1)
+            FadeSquare(view, p, time, false);
+        return;
+    }
     view.AddGem(g, p);
     if (KoGemGroupView* groupView = view.GetViewForGemAt(p, g)) {
         if (KoGemGroupAnimator* animator = groupView->Animator.Get()) {

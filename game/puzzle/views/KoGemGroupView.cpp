@@ -72,10 +72,10 @@ const KoConfigViewTable* KoGemGroupView::ViewTable() const {
     }
 }
 
-KoGemPieceView* KoGemGroupView::MakePieceView(const KoGemPiece& piece, VoPointInt2d positionInGroup,
-                                              VoPointInt2d groupSize, platform::SceneObject* parent) {
+KoGemPieceView* KoGemGroupView::MakePieceView(const KoGemPiece& piece, const KoGemGroup& group,
+                                              platform::SceneObject* parent) {
     const KoConfigViewTable* table = ViewTable();
-    VoTemplateAsset* asset = table != nullptr ? table->GetTemplate(piece, positionInGroup, groupSize) : nullptr;
+    VoTemplateAsset* asset = table != nullptr ? table->GetTemplateInGroup(piece, group) : nullptr;
     if (asset != nullptr && asset == table->FallbackAsset.get())
         VoDebug::LogError("No loadable view in the view table for piece {0}; showing the fallback view.",
                           piece.DebugIdentifier, {}, {}, this);
@@ -166,7 +166,7 @@ void KoGemGroupView::RenderGem(const KoGemGroup& gem) {
     for (int i = 0; i < gem.GetPieceCount(); ++i) {
         const KoGemPiece* piece = gem.GetPieceAt(i);
         if (piece == nullptr) continue;
-        KoGemPieceView* view = MakePieceView(*piece, gem.PositionInGroup, gem.GroupSize, ParentForIndex(i));
+        KoGemPieceView* view = MakePieceView(*piece, gem, ParentForIndex(i));
         if (view == nullptr) continue;
         _pieces.push_back(piece);
         if (!view->GetSceneObject()->GetActiveSelf()) view->GetSceneObject()->SetActive(true);
@@ -197,8 +197,7 @@ void KoGemGroupView::MoveKeepingOwnScale(platform::SceneObject& object, platform
 
 void KoGemGroupView::AttachNewPieceView(const KoGemPiece* piece, const KoGemGroup& ownerGroup, int pieceIndex) {
     if (!VoAssert::IsNotNull(piece, {}, {}, {}, {}, this)) return;
-    KoGemPieceView* view =
-        MakePieceView(*piece, ownerGroup.PositionInGroup, ownerGroup.GroupSize, ParentForIndex(pieceIndex));
+    KoGemPieceView* view = MakePieceView(*piece, ownerGroup, ParentForIndex(pieceIndex));
     if (view == nullptr) return;
     SetUpPieceView(*view, *piece);
     AttachPieceView(view, piece, pieceIndex);

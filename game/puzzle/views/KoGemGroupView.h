@@ -91,8 +91,7 @@ protected:
 private:
     const KoConfigViewTable* ViewTable() const;
     // The piece view made from the table's template under the parent; null (reported) without one.
-    KoGemPieceView* MakePieceView(const KoGemPiece& piece, VoPointInt2d positionInGroup, VoPointInt2d groupSize,
-                                  platform::SceneObject* parent);
+    KoGemPieceView* MakePieceView(const KoGemPiece& piece, const KoGemGroup& group, platform::SceneObject* parent);
     void SetUpPieceView(KoGemPieceView& view, const KoGemPiece& piece);
     platform::SceneObject* ParentForIndex(int index) const;
     int IndexOfPiece(const KoGemPiece* piece) const;
