@@ -348,6 +348,9 @@ VoYieldInstruction* KoStateMainMap::DoResume(const std::string& previousStateNam
         case KoHubSignal::TodoStartPuzzleFromNewsOffer:
         case KoHubSignal::EventStartAction: return StartOrLives(std::any(), std::any(), false);
         case KoHubSignal::StartPuzzleAction:
+            // The hub is on its way to the puzzle: taps queued behind the one
+            // that opened the dialog open nothing more.
+            CloseInput();
             StartLoop(VoCoroutine([life = Ref()] { return TransitionOutToPuzzle(life); }), "Transition Out to puzzle");
             return VoYield::ContinueImmediately();
         case KoHubSignal::ConfirmAction:

@@ -94,8 +94,9 @@ int KoTaskBase::GetStarCost() const {
     if (config->GetAllTasksCostOneStar() && authored != 0) return 1;
     if (std::shared_ptr<KoStarCostOverrides> overrides = KoValueOrNone(*config->StarCostOverrides)) {
         const std::string& id = _taskData->TaskSaveID();
-        // A cost below zero would pay the player: the authored cost stands.
-        if (overrides->StarCosts->ContainsKey(id) && overrides->StarCosts->Item(id).Value() >= 0)
+        // A cost below zero would pay the player, and an entry cleared by a
+        // null is no cost: the authored cost stands.
+        if (overrides->StarCosts->ContainsDefinedValue(id) && overrides->StarCosts->Item(id).Value() >= 0)
             return overrides->StarCosts->Item(id).Value();
     }
     return authored;

@@ -236,9 +236,10 @@ TEST_F(VoDownloadGroupTest, ABundleIdThatIsAPathWritesNothing) {
 // cancel is done, and the time-outs are long enough for any machine's speed.
 TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsDownload) {
     AppSettings("", std::chrono::minutes(2));
-    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b"));
+    Manifest(bundle_test::Entry("a") + "," + bundle_test::Entry("b") + "," + bundle_test::Entry("c"));
     primary.AddFile(BundleRemote("a"), "bytes of a");
     primary.AddFile(BundleRemote("b"), "bytes of b");
+    primary.AddFile(BundleRemote("c"), "bytes of c");
     VoAppConfig::Instance()->DownloadRequestTimeout->SetValue(TimeSpan::FromMinutes(2));
     primary.SetFault(BundleRemote("b"), {.held = true});
     auto first = std::make_shared<VoAssetBundleInfoList>();
@@ -261,16 +262,16 @@ TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsD
     EXPECT_FALSE(one->Response()->IsError()) << one->Response()->ErrorMessage();
     EXPECT_EQ(primary.RequestCount(BundleRemote("b")), 1);
 
-    // A whole group merged into an equal one leaves it the same way.
-    primary.SetFault(BundleRemote("a"), {.held = true});
+    // A whole group merged into an equal one leaves it the same way (a bundle
+    // of its own: the cancelled request for a may still reach the peer).
+    primary.SetFault(BundleRemote("c"), {.held = true});
     auto list = std::make_shared<VoAssetBundleInfoList>();
-    list->Add(Info("a"));
-    fs::remove(Bundle("a").DownloadedStagingPath.GetPath());
-    const int before = primary.RequestCount(BundleRemote("a"));
+    list->Add(Info("c"));
+    const int before = primary.RequestCount(BundleRemote("c"));
     auto sent = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
     auto merged = dlc.StartDownload(list, primary.Url(""), std::nullopt, nullptr);
     ASSERT_TRUE(merged->WasOptimized());
-    ASSERT_TRUE(FramesUntil([&] { return primary.RequestCount(BundleRemote("a")) == before + 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return primary.RequestCount(BundleRemote("c")) == before + 1; }));
     merged->Cancel();
     ASSERT_TRUE(FramesUntil([&] { return merged->IsComplete(); }));
     EXPECT_TRUE(merged->Response()->IsError());
@@ -279,10 +280,10 @@ TEST_F(VoDownloadGroupTest, CancellingAGroupWithAMergedItemLeavesTheOtherGroupsD
     EXPECT_EQ(merged->Response()->HttpStatus(), 0);
     EXPECT_EQ(merged->Response()->SocketStatus(), VoWebExceptionStatus::UnknownError);
     EXPECT_FALSE(sent->IsComplete());
-    primary.Release(BundleRemote("a"));
+    primary.Release(BundleRemote("c"));
     ASSERT_TRUE(FramesUntil([&] { return sent->IsComplete(); }));
     EXPECT_FALSE(sent->Response()->IsError()) << sent->Response()->ErrorMessage();
-    EXPECT_EQ(primary.RequestCount(BundleRemote("a")), before + 1);
+    EXPECT_EQ(primary.RequestCount(BundleRemote("c")), before + 1);
 }
 
 // A file that not even the superuser may remove while its immutable flag is

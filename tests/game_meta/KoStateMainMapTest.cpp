@@ -38,14 +38,16 @@ const char* DialogName(KoHubDialog dialog) {
 // A dialog that records its start and closes by itself a frame later.
 class ClosingDialog final : public VoState {
 public:
-    ClosingDialog(std::string name, std::vector<std::string>& opened) : VoState(name), _opened(opened) {}
+    ClosingDialog(std::string name, std::vector<std::string>& opened, std::any result)
+        : VoState(name), _opened(opened), _result(std::move(result)) {}
     VoYieldInstruction* DoStart(const std::string&, const std::any&) override {
         _opened.push_back(GetName());
-        return VoYield::WaitForFrames(1) + VoStateYield::PopState();
+        return VoYield::WaitForFrames(1) + VoStateYield::PopState(_result);
     }
 
 private:
     std::vector<std::string>& _opened;
+    std::any _result;
 };
 
 // Signals are the data itself: a boxed KoHubSignal.
@@ -53,7 +55,7 @@ class RecordingHub final : public IKoMapHubNeighbours {
 public:
     std::shared_ptr<VoState> MakeDialog(KoHubDialog dialog) override {
         const std::string name = std::string("Hub.") + DialogName(dialog);
-        if (closeDialogs) return Keep(std::make_shared<ClosingDialog>(name, opened));
+        if (closeDialogs) return Keep(std::make_shared<ClosingDialog>(name, opened, closeWith));
         return Keep(std::make_shared<RecordingDialogState>(name));
     }
     // States that no machine ran are disposed by the test.
@@ -79,6 +81,7 @@ public:
     void QuitApplication() override { ++quits; }
 
     bool adkConflicts = false, authenticated = false, network = true, closeDialogs = false;
+    std::any closeWith;  // what a closing dialog hands back
     std::string link;
     int quits = 0;
     std::vector<std::string> opened;
@@ -1121,6 +1124,24 @@ TEST_F(MainMapTest, PlayFromTheStartDialogLeavesThroughTheMachine) {
     state->StartLoop(VoCoroutine([dialog]() -> VoCoroutineSequence { co_yield VoStateYield::PushState(dialog); }),
                      "Open", false, VoLoopPhase::Update);
     RunFrames(60, 0.1f);
+    ASSERT_NE(machine->ActiveState(), nullptr);
+    EXPECT_EQ(machine->ActiveState()->GetName(), KoStateSwitchGameScreen::StateName);
+    machine.reset();
+    RunFrames(2, 0.1f);
+}
+
+// Play tapped twice in one frame: the dialog the first tap opens answers
+// Play, and the tap queued behind it opens no second dialog on the way out.
+TEST_F(MainMapTest, PlayTappedTwiceInOneFrameOpensOneDialog) {
+    hub->link = "";
+    hub->closeDialogs = true;
+    hub->closeWith = Signal::StartPuzzleAction;
+    auto machine = std::make_unique<VoStateMachine>("M", state);
+    RunFrames(30, 0.1f);
+    state->OnButtonClick(playButton);
+    state->OnButtonClick(playButton);
+    RunFrames(60, 0.1f);
+    EXPECT_EQ(hub->opened, std::vector<std::string>{"Hub.StartPuzzle"});
     ASSERT_NE(machine->ActiveState(), nullptr);
     EXPECT_EQ(machine->ActiveState()->GetName(), KoStateSwitchGameScreen::StateName);
     machine.reset();

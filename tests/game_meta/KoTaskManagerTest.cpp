@@ -41,6 +41,12 @@ TEST_F(KoMetaFixture, WithoutTheOverridesFileTheAuthoredCostApplies) {
     EXPECT_EQ(task->GetStarCost(), 4);
 }
 
+TEST_F(KoMetaFixture, AnOverrideClearedByNullLeavesTheAuthoredCost) {
+    WriteConfig(R"("StarCostOverrides": "g-stars")", R"({"StarCosts": {"t1": null, "t2": 0}})");
+    EXPECT_EQ(Task(Data("t1", 4))->GetStarCost(), 4);
+    EXPECT_EQ(Task(Data("t2", 4))->GetStarCost(), 0);
+}
+
 TEST_F(KoMetaFixture, PayThenCompleteMovesTheCostThroughPendingToSpent) {
     auto a = Task(Data("a", 3));
     auto b = Task(Data("b", 2, {a->_taskData}));
