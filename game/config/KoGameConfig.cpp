@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "engine/config/files/VoAssetDatabase.h"
+#include "engine/core/base/VoAssert.h"
 
 namespace {
 
@@ -23,6 +25,19 @@ std::optional<int32_t> ParseLevelSuffix(std::string_view suffix) {
 
 std::string MainSequenceKey(int64_t number) { return std::string(kLevelPrefix) + std::to_string(number); }
 
+// The non-null read of a reference; a file of another type cached under its
+// GUID is reported as an unloadable reference and read as none.
+template <class T>
+std::shared_ptr<T> NotNullOrNone(VoClientConfigFileAsset<T>& reference) {
+    try {
+        return reference.ValueNotNull();
+    } catch (const std::exception& error) {
+        VoAssert::IsTrue(false, "Pointed to file could not be loaded for guid {0}. Error={1}",
+                         reference.Guid().value_or("[null]"), std::string(error.what()));
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 KoGameConfig::KoGameConfig() : KoGameConfig(SingletonKey, DefaultFolder) {}
@@ -34,9 +49,9 @@ std::shared_ptr<KoGameConfig> KoGameConfig::Instance() {
     return VoAssetDatabase::GetConfigFileForKey<KoGameConfig>(std::string(SingletonKey));
 }
 
-std::shared_ptr<KoScreens> KoGameConfig::Screens() { return Instance()->GameScreens->ValueNotNull(); }
+std::shared_ptr<KoScreens> KoGameConfig::Screens() { return NotNullOrNone(*Instance()->GameScreens); }
 
-std::shared_ptr<KoDialogScenes> KoGameConfig::Dialogs() { return Instance()->DialogScenes->ValueNotNull(); }
+std::shared_ptr<KoDialogScenes> KoGameConfig::Dialogs() { return NotNullOrNone(*Instance()->DialogScenes); }
 
 int KoGameConfig::GetConsumableCost(ConsumableType consumableType) {
     const std::shared_ptr<KoGameConfig> config = Instance();

@@ -1,12 +1,19 @@
 #include "game/dialogs/KoDialogState.h"
 
+#include <exception>
+
 #include "game/config/KoGameConfig.h"
 #include "game/meta/KoFlowNeighbours.h"
 
 std::shared_ptr<VoScene> KoDialogSceneOf(VoField<VoSceneAsset> KoDialogScenes::*entry, std::string_view entryName) {
     std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs();
     std::shared_ptr<VoScene> scene;
-    if (dialogs && entry != nullptr) scene = ((*dialogs).*entry)->Value();
+    try {
+        if (dialogs && entry != nullptr) scene = ((*dialogs).*entry)->Value();
+    } catch (const std::exception& error) {
+        // A file of another type under the GUID: the dialog has no scene.
+        VoDebug::LogException(&error);
+    }
     if (!scene) VoDebug::LogError("The game config names no scene for the dialog {0}", std::string(entryName));
     return scene;
 }

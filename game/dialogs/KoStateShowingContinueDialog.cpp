@@ -126,6 +126,11 @@ VoYieldInstruction* KoStateShowingContinueDialog::DoStart(const std::string& pre
         _puzzleHudView->SetController(this);
         _puzzleHudView->DisableButtons();
     }
+    if (DialogScene() == nullptr) {
+        // No scene to show the offer in: declined as an offer with nothing to sell.
+        VoDebug::LogError("The continue offer has no dialog scene: the offer is declined", {}, {}, {}, this);
+        return HandleCancelAttempt();
+    }
     if (ContinueIndex() < 0) {
         // Nothing to sell: the offer is declined before it shows.
         VoDebug::LogError("The game config lists no continue levels: the continue offer is declined", {}, {}, {}, this);

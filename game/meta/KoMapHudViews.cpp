@@ -15,6 +15,7 @@
 #include "game/config/KoConfigCollectableRelics.h"
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoMetaServices.h"
 #include "game/puzzle/logic/KoProgressSpot.h"
 #include "platform/engine/Quaternion.h"
@@ -59,13 +60,13 @@ RelicList LoadRelics() {
     RelicList list;
     auto config = KoGameConfig::Instance();
     if (!config) return list;
-    list.file = config->CollectableRelics->Value();
+    list.file = KoValueOrNone(*config->CollectableRelics);
     if (!list.file) return list;
     auto& entries = *list.file->CollectableRelics;
     for (int i = 0; i < entries.Count(); ++i) {
         auto* entry = entries.Item(i);
         if (entry == nullptr) continue;
-        if (auto relic = entry->Value()) list.relics.push_back(std::move(relic));
+        if (auto relic = KoValueOrNone(*entry)) list.relics.push_back(std::move(relic));
     }
     return list;
 }

@@ -55,8 +55,14 @@ std::optional<std::string> ConfigProblem(VoGameScreenConfig& config) {
         VoSceneAsset* reference = config.Scenes->Item(i);
         std::string why;
         try {
-            if (reference != nullptr && config.GetScene(i) != nullptr) continue;
-            if (reference != nullptr) why = reference->LoadError().value_or("");
+            if (reference != nullptr && config.GetScene(i) != nullptr) {
+                // A file that is no scene loads as an empty one, without the screen's views.
+                if (reference->AssetPath().FileExtension() == std::string(platform::SceneLoading::SceneFileExtension))
+                    continue;
+                why = "File must be a engine scene";
+            } else if (reference != nullptr) {
+                why = reference->LoadError().value_or("");
+            }
         } catch (const std::exception& error) {
             // A reference to a file that is no scene.
             why = error.what();

@@ -8,6 +8,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoMetaServices.h"
 #include "game/meta/KoTaskManager.h"
 #include "game/meta/KoTaskSequence.h"
@@ -91,7 +92,7 @@ int KoTaskBase::GetStarCost() const {
     const int authored = _taskData->StarCost();
     const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     if (config->GetAllTasksCostOneStar() && authored != 0) return 1;
-    if (std::shared_ptr<KoStarCostOverrides> overrides = config->StarCostOverrides->Value()) {
+    if (std::shared_ptr<KoStarCostOverrides> overrides = KoValueOrNone(*config->StarCostOverrides)) {
         const std::string& id = _taskData->TaskSaveID();
         // A cost below zero would pay the player, and an entry cleared by a
         // null is no cost: the authored cost stands.

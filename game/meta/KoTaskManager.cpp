@@ -12,6 +12,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoLoadingTipData.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoMetaServices.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskSequence.h"
@@ -434,7 +435,7 @@ int KoTaskManager::GetNumAffordableTasks() const {
 
 bool KoTaskManager::IsServerLockedContent() const {
     if (_activeTasks.size() != 1) return false;
-    std::shared_ptr<KoServerLockedContent> locked = KoGameConfig::Instance()->LockedContent->Value();
+    std::shared_ptr<KoServerLockedContent> locked = KoValueOrNone(*KoGameConfig::Instance()->LockedContent);
     if (!locked) return false;
     const std::optional<std::string> lockedId = locked->LockedTaskId->Value();
     return lockedId.has_value() && _activeTasks.front()->SaveId() == *lockedId;

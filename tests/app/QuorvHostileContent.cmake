@@ -11,6 +11,7 @@ file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
 set(config "${WORK_DIR}/content/Config")
 set(level_frames 6000)
 set(seed 2)
+set(autoplay 1)
 set(expected_error "")
 set(expected_output "")
 set(unexpected_output "")
@@ -22,6 +23,15 @@ function(cut_short path)
   math(EXPR half "${length} / 2")
   string(SUBSTRING "${text}" 0 ${half} text)
   file(WRITE "${path}" "${text}")
+endfunction()
+# Points the reference KEY of the content file PATH, now naming GUID, at TARGET.
+function(point_reference path key guid target)
+  file(READ "${path}" text)
+  string(REPLACE "\"${key}\": \"${guid}\"" "\"${key}\": \"${target}\"" changed "${text}")
+  if(changed STREQUAL text)
+    message(FATAL_ERROR "${path} holds no ${key} naming ${guid}")
+  endif()
+  file(WRITE "${path}" "${changed}")
 endfunction()
 # Sets the main game config's member KEY to the JSON text VALUE.
 function(set_game_config key value)
@@ -194,6 +204,66 @@ elseif(CASE STREQUAL "RollupSceneIsAConfig")
   set(expected_error "level 1 not finished within 3000 frames")
   set(expected_output "The game config names no roll-up scene \\(PuzzleRollup\\).*start KoStateAwardingGold")
   set(expected_record "\"Stars\":{[^}]*\"Offset\":1,.*\"PuzzlesCompleted\":1,")
+elseif(CASE STREQUAL "GameScreensAreTheGameConfig")
+  # The screens table is the game config itself, loaded as the main config:
+  # read as no screens, so the game stays on its first state until the bound.
+  point_reference("${config}/PelloraConfig.voconfig" GameScreens e7a4000000000000000000000000001a
+                  e7a40000000000000000000000000001)
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not started within 600 frames")
+  set(expected_output "Expected=KoScreens; Found=KoGameConfig")
+elseif(CASE STREQUAL "DialogScenesAreTheGameConfig")
+  # The dialogs file is the game config itself: read as no dialogs, so the
+  # start dialog does not open and nothing is played.
+  point_reference("${config}/PelloraConfig.voconfig" DialogScenes e7a4000000000000000000000000001d
+                  e7a40000000000000000000000000001)
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "Expected=KoDialogScenes; Found=KoGameConfig")
+  set(unexpected_output "start Start Puzzle|player shoots|1 levels won")
+elseif(CASE STREQUAL "TodoDialogIsTheDialogsFile")
+  # The to-do list's scene is the dialogs file (seed 2 wins level 1, which
+  # opens the list): the list does not open and the next level is played.
+  point_reference("${config}/DialogScenes.voconfig" TodoDialog e7a40000000000000000000000000024
+                  e7a4000000000000000000000000001d)
+  set(autoplay 2)
+  set(expected_result 0)
+  set(expected_output "The game config names no scene for the dialog TodoDialog.*\\(2 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "RelicListNamesItsOwnFile")
+  # The collection's one relic is the collection's own file: it is left out
+  # and the map is set up and played from.
+  file(READ "${config}/CollectableRelics.voconfig" text)
+  string(REPLACE "\"e7a4000000000000000000000000004f\"" "\"e7a40000000000000000000000000051\"" text "${text}")
+  file(WRITE "${config}/CollectableRelics.voconfig" "${text}")
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "StarCostOverridesAreTheGameConfig")
+  # The star costs file is the game config itself: the authored costs stand.
+  point_reference("${config}/PelloraConfig.voconfig" StarCostOverrides e7a40000000000000000000000000066
+                  e7a40000000000000000000000000001)
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "LockedContentIsTheGameConfig")
+  # The locked-content file is the game config itself: no task is locked.
+  point_reference("${config}/PelloraConfig.voconfig" LockedContent e7a40000000000000000000000000046
+                  e7a40000000000000000000000000001)
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "PuzzleSceneIsAConfig")
+  # The puzzle screen's scene is a config file (the languages): it is no
+  # scene, so the switch to the puzzle stops with the map still up.
+  file(WRITE "${config}/Screens/Puzzle.voconfig" "{\"Scenes\": [\"7a3c51e0d9b84f26a1c0e5b7d3f90a01\"]}")
+  set(expected_result 5)
+  set(expected_error "a screen cannot be shown; Config/Screens/Puzzle.voconfig: scene 0 cannot be loaded: File must be a engine scene")
+elseif(CASE STREQUAL "OutOfSpinsDialogIsEmpty")
+  # The continue offer names no scene (seed 2 runs out of spins in level 2):
+  # the offer is declined, the level is lost and the map comes back.
+  point_reference("${config}/DialogScenes.voconfig" PuzzleOutOfSpins e7a4000000000000000000000000001f "")
+  set(autoplay 2)
+  set(expected_result 0)
+  set(expected_output "the offer is declined.*\\(2 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and
@@ -207,7 +277,7 @@ else()
 endif()
 
 execute_process(COMMAND "${QUORV}" --data-dir "${WORK_DIR}/data" --content-dir "${WORK_DIR}/content"
-                        --autoplay 1 --fast --seed ${seed} --level-frames ${level_frames}
+                        --autoplay ${autoplay} --fast --seed ${seed} --level-frames ${level_frames}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 200)
 if(errors MATCHES "runtime error|Sanitizer|terminate called")
   message(FATAL_ERROR "${CASE}: the run reported a fault:\n${errors}")

@@ -379,6 +379,22 @@ TEST_F(KoGameConfigInstanceTest, ErrorStringsConfigFallsBackToFreshEnglishDefaul
     EXPECT_EQ(config->ErrorStringsConfig(), file);
 }
 
+TEST_F(KoGameConfigInstanceTest, ScreensAndDialogsNamingAnotherKindOfFileReadAsNone) {
+    // The game config itself, already loaded as the main config; then a GUID
+    // the lookup table does not hold, and none.
+    Lay(R"({"GameScreens": "g-main", "DialogScenes": "g-main"})");
+    ASSERT_NE(KoGameConfig::Instance(), nullptr);
+    EXPECT_EQ(KoGameConfig::Screens(), nullptr);
+    EXPECT_EQ(KoGameConfig::Dialogs(), nullptr);
+    for (const char* guid : {"g-nowhere", ""}) {
+        SCOPED_TRACE(guid);
+        KoGameConfig::Instance()->GameScreens->SetGuid(std::string(guid));
+        KoGameConfig::Instance()->DialogScenes->SetGuid(std::string(guid));
+        EXPECT_EQ(KoGameConfig::Screens(), nullptr);
+        EXPECT_EQ(KoGameConfig::Dialogs(), nullptr);
+    }
+}
+
 TEST_F(KoGameConfigInstanceTest, InstanceIsCachedAndReloadsFromTheParseCacheAfterUnloading) {
     Lay(R"({"MaxLives": 7})");
     const std::size_t before = VoConfigLayerLoader::JsonNodeCacheSize();
