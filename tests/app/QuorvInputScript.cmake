@@ -107,14 +107,19 @@ expect_counts("level 1" hands Hands.txt "32/3/3 32/3/3 31/3/3 31/3/3 31/3/3 30/3
 # whose Play starts level 1.
 expect_counts("play tapped twice" play_twice PlayTwice.txt "32/3/3")
 
+# A record of its own in WORK_DIR/dir with the first four levels completed.
+function(complete_four_levels dir)
+  execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/${dir}" --completed-levels 4 --frames 5
+                          --start-time 2026-03-01T09:00:00Z
+    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "completing four levels: exit ${result}\n${errors}")
+  endif()
+endfunction()
+
 # Level 5: the hammer put back, refused three times, then used once with taps
 # all through; the shifter let go where it started, dragged off, then used.
-execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/boosters" --completed-levels 4 --frames 5
-                        --start-time 2026-03-01T09:00:00Z
-  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "completing four levels: exit ${result}\n${errors}")
-endif()
+complete_four_levels(boosters)
 expect_counts("level 5" boosters Boosters.txt "34/3/3 34/3/3 34/3/3 34/2/3 34/2/3 34/2/3 34/2/3 34/2/2")
 
 # Level 5 again, pressed at the turn's seams: a shot and the spin in one
@@ -122,11 +127,6 @@ expect_counts("level 5" boosters Boosters.txt "34/3/3 34/3/3 34/3/3 34/2/3 34/2/
 # put back mid-drag spends none, two slots dragged onto a third and a drag
 # held over a trip to the background spend one each; a quit declined
 # mid-cascade lets the turn end.
-execute_process(COMMAND "${QUORV_CHEAT}" --data-dir "${WORK_DIR}/seams" --completed-levels 4 --frames 5
-                        --start-time 2026-03-01T09:00:00Z
-  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 120)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "completing four levels: exit ${result}\n${errors}")
-endif()
+complete_four_levels(seams)
 expect_counts("level 5 seams" seams Seams.txt "34/3/3 33/3/3 33/3/3 33/3/3 33/3/2 33/3/1 32/3/1")
 message(STATUS "level 1 and level 5 as the rules say")
