@@ -259,6 +259,19 @@ TEST_F(KoStoryDialogsTest, NamesAreCheckedLoweredAgainstTheBannedWordsAndAsText)
             << ::testing::PrintToString(c.typed);
 }
 
+TEST_F(KoStoryDialogsTest, BannedWordsNamingAFileOfAnotherTypeCheckTheNameAsText) {
+    // The reference names the server settings, loaded as another type.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    const auto shipped = config->BannedWords->Guid();
+    config->BannedWords->SetGuid(config->ServerSettings->Guid());
+    EXPECT_TRUE(KoStateNameEntryDialog::IsNameValid("superadminx"));
+    EXPECT_FALSE(KoStateNameEntryDialog::IsNameValid("ad\na"));
+    config->BannedWords->SetGuid(shipped);
+    EXPECT_FALSE(KoStateNameEntryDialog::IsNameValid("superadminx"));
+}
+
 // The intro stays open after its clip has ended and closes only on the
 // early-dismiss button, during the clip or after it, with its sequence.
 TEST_F(KoStoryDialogsTest, MuseumIntroStaysUntilDismissedDuringOrAfterItsClip) {
