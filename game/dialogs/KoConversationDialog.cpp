@@ -6,6 +6,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/dialogs/KoDialogWaits.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskSequence.h"
@@ -140,7 +141,7 @@ void KoStateConversationDialog::SetReactionIcon(const KoConversationStep& step) 
                                                                             : nullptr;
     if (parent == nullptr) return;
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    std::shared_ptr<KoConfigConvoReactions> reactions = config ? config->ConvoReactionIcons->Value() : nullptr;
+    std::shared_ptr<KoConfigConvoReactions> reactions = config ? KoValueOrNone(*config->ConvoReactionIcons) : nullptr;
     if (!reactions) {
         VoDebug::LogError("{0}: no reaction icons are configured", GetName(), {}, {}, this);
         return;

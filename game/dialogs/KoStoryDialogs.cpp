@@ -7,6 +7,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoBannedWords.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/dialogs/KoDialogWaits.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoStateMainMap.h"
@@ -158,7 +159,7 @@ bool KoStateNameEntryDialog::IsNameValid(const std::string& name) {
         return false;
     }
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    std::shared_ptr<KoBannedWords> banned = config ? config->BannedWords->Value() : nullptr;
+    std::shared_ptr<KoBannedWords> banned = config ? KoValueOrNone(*config->BannedWords) : nullptr;
     if (!banned) return true;
     const VoList<VoString>& list = *banned->BlackList;
     for (int i = 0; i < list.Count(); ++i) {

@@ -11,6 +11,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigPlacementButtons.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoMapServices.h"
 #include "game/meta/KoPlacementButton.h"
 #include "platform/engine/SceneObject.h"
@@ -21,7 +22,7 @@ namespace {
 std::shared_ptr<KoConfigPlacementButtons> PlacementConfig() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     if (!config || config->PlacementButtons->IsNullReference()) return nullptr;
-    return config->PlacementButtons->Value();
+    return KoValueOrNone(*config->PlacementButtons);
 }
 
 }  // namespace

@@ -209,6 +209,23 @@ TEST_F(KoStoryDialogsTest, ConversationStepsSidesIntermissionAndTask) {
     EXPECT_GE(taskAnimator->Outs, 2);
 }
 
+TEST_F(KoStoryDialogsTest, ReactionIconsNamingAFileOfAnotherTypeShowNoIconAndTheConversationGoesOn) {
+    // The reference names the server settings, loaded as another type.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    const VoString::Text shipped = config->ConvoReactionIcons->Guid();
+    config->ConvoReactionIcons->SetGuid(config->ServerSettings->Guid());
+    auto sequence =
+        ConversationSequence({Step(Dir::Left, "Hello", ReactionIcons::Exclamation), Step(Dir::Right, "Other side")});
+    auto dialog = Open<KoStateConversationDialog>(sequence, "LeftNextButton");
+    EXPECT_EQ(Text("LeftBodyText"), "Hello");
+    Click("LeftNextButton");
+    for (int i = 0; i < 60 && !Interactable("RightNextButton"); ++i) Frames(1);
+    EXPECT_EQ(Text("RightBodyText"), "Other side");
+    config->ConvoReactionIcons->SetGuid(shipped);
+}
+
 TEST_F(KoStoryDialogsTest, ConversationSkipLogsTheStepAndIntermissionsUseTheirDuration) {
     auto sequence =
         ConversationSequence({Step(Dir::Intermission, "One", ReactionIcons::None, 1.5f),
@@ -257,6 +274,19 @@ TEST_F(KoStoryDialogsTest, NamesAreCheckedLoweredAgainstTheBannedWordsAndAsText)
     for (const Case& c : cases)
         EXPECT_EQ(KoStateNameEntryDialog::IsNameValid(KoLowerAscii(c.typed)), c.valid)
             << ::testing::PrintToString(c.typed);
+}
+
+TEST_F(KoStoryDialogsTest, BannedWordsNamingAFileOfAnotherTypeCheckTheNameAsText) {
+    // The reference names the server settings, loaded as another type.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    const auto shipped = config->BannedWords->Guid();
+    config->BannedWords->SetGuid(config->ServerSettings->Guid());
+    EXPECT_TRUE(KoStateNameEntryDialog::IsNameValid("superadminx"));
+    EXPECT_FALSE(KoStateNameEntryDialog::IsNameValid("ad\na"));
+    config->BannedWords->SetGuid(shipped);
+    EXPECT_FALSE(KoStateNameEntryDialog::IsNameValid("superadminx"));
 }
 
 // The intro stays open after its clip has ended and closes only on the

@@ -14,6 +14,7 @@
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoJson.h"
 #include "game/backend/KoPlayerDataServices.h"
+#include "game/config/KoGameConfig.h"
 #include "game/meta/KoPlacementButton.h"
 #include "game/meta/KoPlacementButtonTimersUpdater.h"
 #include "platform/engine/UI.h"
@@ -284,6 +285,19 @@ TEST_F(KoPlacementUpdaterTest, NoFileNoButtonsAndMissingPartsAreAsserted) {
     EXPECT_TRUE(updater->ShownButtons().empty());
     EXPECT_EQ(assertions.size(), 1u);
     EXPECT_NE(assertions[0].find("TextChoices"), std::string::npos);
+}
+
+TEST_F(KoPlacementUpdaterTest, AFileOfAnotherTypeShowsNoButtonsAndTheLoopGoesOn) {
+    // The reference names the game config itself, loaded as another type.
+    folders.Packaged("Config/PelloraConfig.voconfig", R"({"MainPathMaxLevel": 40, "PlacementButtons": "g-main"})");
+    Buttons({Record("promo")});
+    Wake();
+    RunFrames(3, 0.1f);
+    EXPECT_TRUE(updater->ShownButtons().empty());
+    // The loop goes on: once the reference names the file, its buttons show.
+    KoGameConfig::Instance()->PlacementButtons->SetGuid(std::string("g-pb"));
+    RunFrames(6, 0.1f);
+    EXPECT_EQ(updater->ShownButtons().size(), 1u);
 }
 
 }  // namespace
