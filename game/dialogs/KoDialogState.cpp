@@ -1,19 +1,14 @@
 #include "game/dialogs/KoDialogState.h"
 
-#include <exception>
-
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoFlowNeighbours.h"
 
 std::shared_ptr<VoScene> KoDialogSceneOf(VoField<VoSceneAsset> KoDialogScenes::*entry, std::string_view entryName) {
     std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs();
+    // A file of another type under the GUID: the dialog has no scene.
     std::shared_ptr<VoScene> scene;
-    try {
-        if (dialogs && entry != nullptr) scene = ((*dialogs).*entry)->Value();
-    } catch (const std::exception& error) {
-        // A file of another type under the GUID: the dialog has no scene.
-        VoDebug::LogException(&error);
-    }
+    if (dialogs && entry != nullptr) scene = KoValueOrNone(*((*dialogs).*entry));
     if (!scene) VoDebug::LogError("The game config names no scene for the dialog {0}", std::string(entryName));
     return scene;
 }

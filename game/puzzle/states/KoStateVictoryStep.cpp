@@ -1,7 +1,5 @@
 #include "game/puzzle/states/KoStateVictoryStep.h"
 
-#include <exception>
-
 #include "engine/config/assets/VoSceneAsset.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
@@ -10,6 +8,7 @@
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/config/KoDialogScenes.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoEventProgressView.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/puzzle/logic/KoGameLogic.h"
@@ -19,13 +18,9 @@ using namespace KoPuzzleStateHelpers;
 
 std::shared_ptr<VoScene> KoStateVictoryStep::RollupScene(bool hardLevel) {
     std::shared_ptr<KoDialogScenes> dialogs = KoGameConfig::Dialogs();
+    // A file of another type under the GUID: the win goes on without a roll-up.
     std::shared_ptr<VoScene> scene;
-    try {
-        if (dialogs) scene = hardLevel ? dialogs->HardPuzzleRollup->Value() : dialogs->PuzzleRollup->Value();
-    } catch (const std::exception& error) {
-        // A file of another type under the GUID: the win goes on without a roll-up.
-        VoDebug::LogException(&error);
-    }
+    if (dialogs) scene = KoValueOrNone(hardLevel ? *dialogs->HardPuzzleRollup : *dialogs->PuzzleRollup);
     if (!scene)
         VoDebug::LogError("The game config names no roll-up scene ({0})",
                           hardLevel ? "HardPuzzleRollup" : "PuzzleRollup");
