@@ -1,5 +1,6 @@
 #include "game/meta/KoEventProgressView.h"
 
+#include <cstdint>
 #include <exception>
 
 #include "engine/config/assets/VoTemplateAsset.h"
@@ -117,7 +118,9 @@ void KoEventProgressAnimator::SetBackgroundSize(int levels, BackgroundType type)
     if (!shown) return;
     if (auto rect = shown->GetComponent<platform::RectTransform>()) {
         // Width along the anchors: what the parent's stretch leaves to the size delta.
-        const float width = static_cast<float>(BackgroundPaddingSize + levels * BackgroundSizePerLevel);
+        // In 64 bits: a level count from the events file may be as large as an int goes.
+        const float width = static_cast<float>(static_cast<std::int64_t>(BackgroundPaddingSize) +
+                                               static_cast<std::int64_t>(levels) * BackgroundSizePerLevel);
         const platform::RectTransform* parent = rect->GetParentRect();
         const float stretch = rect->GetAnchorMax().x - rect->GetAnchorMin().x;
         const float parentWidth = parent ? parent->GetRect().width : 0.0f;

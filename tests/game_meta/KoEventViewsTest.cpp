@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/config/KoConfigGameEvents.h"
 #include "game/meta/KoEventDialogViews.h"
 #include "tests/game_meta/KoEventTestSupport.h"
@@ -175,6 +177,19 @@ TEST_F(KoEventViewsTest, BarShowsItsLevelsBackgroundAndTimeLeft) {
     now = DateTime(2024, 5, 7, DateTimeKind::Utc).Add(TimeSpan(23, 0, 0));
     RunFrames(11, 0.1f);
     EXPECT_EQ(bar->Timer->TimeRemaining->GetText(), "01:00:00");
+}
+
+TEST_F(KoEventViewsTest, BarWidthHoldsForLevelCountsAtAnIntsLimits) {
+    Events(R"("EventsEnabled": true)", {Event("fair")});
+    auto view = MakeProgressView();
+    view->SetEventData(Config("fair"), 0, 0, KoEventProgressAnimator::BackgroundType::PuzzleStart, dialog->Ref());
+    KoEventProgressAnimator& bar = *view->Bars()[0].second;
+    platform::RectTransform& rect = *bar.BackgroundObjectPuzzleStart->GetComponent<platform::RectTransform>();
+    // Padding 20 and 40 a level; an events file may name any int as the count.
+    for (const int levels : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 53687091}) {
+        bar.SetBackgroundSize(levels, KoEventProgressAnimator::BackgroundType::PuzzleStart);
+        EXPECT_EQ(rect.GetSizeDelta().x, static_cast<float>(20.0 + 40.0 * levels)) << levels;
+    }
 }
 
 TEST_F(KoEventViewsTest, RewardPicturesOnLevelsToComeAndTheirPreviews) {
