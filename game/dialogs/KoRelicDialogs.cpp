@@ -13,6 +13,7 @@
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigRelicData.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/dialogs/KoDialogFactory.h"
 #include "game/dialogs/KoDialogWaits.h"
 #include "game/dialogs/KoStateTodoDialog.h"
@@ -27,16 +28,17 @@ std::string Localized(const VoDisplayString& text) { return text.LocalizedText()
 
 std::shared_ptr<KoConfigCollectableRelics> RelicsConfig() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    return config ? config->CollectableRelics->Value() : nullptr;
+    return config ? KoValueOrNone(*config->CollectableRelics) : nullptr;
 }
 
-// The relics of the config in book order; files that cannot be loaded are left out.
+// The relics of the config in book order; files that cannot be loaded, or of
+// another type, are left out.
 std::vector<std::shared_ptr<KoConfigRelicData>> RelicsInOrder(KoConfigCollectableRelics& relics) {
     std::vector<std::shared_ptr<KoConfigRelicData>> list;
     auto& entries = *relics.CollectableRelics;
     for (int i = 0; i < entries.Count(); ++i) {
         auto* reference = entries.Item(i);
-        if (std::shared_ptr<KoConfigRelicData> relic = reference != nullptr ? reference->Value() : nullptr)
+        if (std::shared_ptr<KoConfigRelicData> relic = reference != nullptr ? KoValueOrNone(*reference) : nullptr)
             list.push_back(std::move(relic));
     }
     return list;
@@ -363,12 +365,12 @@ void KoStateCollectableInfoDialog::ActivateDialogView(KoCollectableInfoDialogVie
 
 bool KoStateCollectableInfoDialog::ShowFriend(KoCollectableInfoDialogView& view, const std::string& name) {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    std::shared_ptr<KoConfigCollectableFriends> friends = config ? config->CollectableFriends->Value() : nullptr;
+    std::shared_ptr<KoConfigCollectableFriends> friends = config ? KoValueOrNone(*config->CollectableFriends) : nullptr;
     if (!friends) return false;
     auto& entries = *friends->CollectableFriends;
     for (int i = 0; i < entries.Count(); ++i) {
         auto* reference = entries.Item(i);
-        std::shared_ptr<KoConfigFriendData> person = reference != nullptr ? reference->Value() : nullptr;
+        std::shared_ptr<KoConfigFriendData> person = reference != nullptr ? KoValueOrNone(*reference) : nullptr;
         if (!person || Localized(*person->DisplayName) != name) continue;
         if (VoUIText* title = view.CollectableTitleText()) title->SetText(Localized(*person->FullName));
         if (platform::RawImage* icon = view.CollectableIcon()) icon->SetTexture(TryPicture(*person->FriendImage));

@@ -12,6 +12,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/dialogs/KoTodoDialogNeighbours.h"
 #include "game/meta/KoTask.h"
 #include "game/meta/KoTaskManager.h"
@@ -173,13 +174,10 @@ void KoTodoDialogView::DoAwake() {
         SetActive(page, false);
     }
 
+    // Each collection on its own: one that cannot be read leaves the other's page filled.
     if (std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance()) {
-        try {
-            _relics = config->CollectableRelics->Value();
-            _friends = config->CollectableFriends->Value();
-        } catch (const std::exception& error) {
-            VoDebug::LogError("The journal's collections cannot be loaded: {0}", error.what(), {}, {}, this);
-        }
+        _relics = KoValueOrNone(*config->CollectableRelics);
+        _friends = KoValueOrNone(*config->CollectableFriends);
     }
 
     LockTab(RelicBookLocked, RelicBookTabToggle(), false);

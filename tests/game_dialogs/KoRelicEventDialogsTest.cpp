@@ -383,6 +383,55 @@ TEST_F(KoRelicEventDialogsTest, CollectableInfoFindsTheFriendOrRelicByItsShownNa
     }
 }
 
+TEST_F(KoRelicEventDialogsTest, CollectionsNamingAFileOfAnotherTypeAreReadAsNoneAndTheDialogsClose) {
+    // The references name the server settings, loaded as another type: first
+    // the two collection files, then one relic entry of a good collection.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    const VoString::Text other = config->ServerSettings->Guid();
+    const VoString::Text relics = config->CollectableRelics->Guid();
+    const VoString::Text friends = config->CollectableFriends->Guid();
+    VoString::Text lantern;
+    Player().AddRelicToCollected("lantern", false);
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "collections" : "one relic entry");
+        if (whole) {
+            config->CollectableRelics->SetGuid(other);
+            config->CollectableFriends->SetGuid(other);
+        } else {
+            AddRelics({"bell"});
+            lantern = config->CollectableRelics->Value()->CollectableRelics->Item(0)->Guid();
+            config->CollectableRelics->Value()->CollectableRelics->Item(0)->SetGuid(other);
+        }
+        auto sequence = std::make_shared<KoTaskSequence>();
+        auto claim = Open<KoStateRelicClaimDialog>(std::vector<std::any>{std::string("lantern"), sequence});
+        EXPECT_EQ(claim->ClaimedEntry(), nullptr);
+        CloseBy("ActionButton");
+        const auto* back = std::any_cast<std::shared_ptr<KoTaskSequence>>(&_opener->result);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(*back, sequence);
+        machine.reset();
+
+        Open<KoStateRelicCollectionDialog>({});
+        EXPECT_EQ(platform::World::Find("RelicsContainer")->GetChildCount(), whole ? 0 : 1);
+        CloseBy("CancelButton");
+        EXPECT_EQ(ResultText(_opener->result), "CancelButtonPressed");
+        machine.reset();
+
+        auto entryObject = KoNoticeDialogFixtures::RelicEntryTemplate("Entry");
+        auto entry = entryObject->GetComponent<KoRelicBookCollectableView>();
+        entry->DisplayText()->SetText(whole ? "Mira" : "Lantern");
+        Open<KoStateCollectableInfoDialog>(std::vector<std::any>{
+            whole ? KoStateTodoDialog::FriendInfoPressed : KoStateTodoDialog::RelicInfoPressed, entry});
+        EXPECT_EQ(UiText("CollectableTitleText"), "Authored title");
+        CloseBy("Escape");
+        machine.reset();
+        config->CollectableRelics->SetGuid(relics);
+        config->CollectableFriends->SetGuid(friends);
+    }
+    config->CollectableRelics->Value()->CollectableRelics->Item(0)->SetGuid(lantern);
+}
+
 // -- events ---------------------------------------------------------------------------------
 
 constexpr const char* ShippedEvent = "4d1f0c2a8b7e4e599a613c2b7f0d5e10";

@@ -259,6 +259,21 @@ TEST_F(KoTodoDialogPagesTest, AnEmptyRelicListShowsNothing) {
     EXPECT_FALSE(On(view->RelicsTabUnreadIcon()));
 }
 
+TEST_F(KoTodoDialogPagesTest, RelicsNamingAFileOfAnotherTypeLeaveTheFriendsPageFilled) {
+    // The relics reference names the server settings, loaded as another type.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    Content::Friends({{"mira", true}, {"pim", false}});
+    const VoString::Text relics = config->CollectableRelics->Guid();
+    config->CollectableRelics->SetGuid(config->ServerSettings->Guid());
+    Day({Task("a", 1, 1)});
+    SetUpMap();
+    Open();
+    EXPECT_EQ(view->RelicContainer()->GetChildCount(), 0);
+    EXPECT_EQ(Shown(view->FriendsContainer()), (std::vector<std::string>{"FriendCollected", "MissingFriendCell"}));
+    config->CollectableRelics->SetGuid(relics);
+}
+
 TEST_F(KoTodoDialogPagesTest, AFriendUnlockedAtStartIsNewUntilTheFriendsPageIsOpened) {
     Content::Friends({{"mira", true}, {"orrin", false}, {"pim", false}});
     Player().AddFriendToCollected("pim", true);
