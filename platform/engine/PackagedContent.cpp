@@ -37,9 +37,19 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+// Only a name that is not there is missing; one whose kind cannot be known
+// (a link loop, a name too long) is there and cannot be read.
+bool IsUnresolvable(const std::error_code& status) {
+    return status && status != std::errc::no_such_file_or_directory && status != std::errc::not_a_directory;
+}
+
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::error_code* error) {
     if (error != nullptr) error->clear();
-    if (!IsRegularFile(path)) return std::nullopt;
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status)) {
+        if (error != nullptr && IsUnresolvable(status)) *error = status;
+        return std::nullopt;
+    }
     return ReadFileBytes(path, error);
 }
 
@@ -87,7 +97,8 @@ void PackagedContent::ResetRoots() {
 }
 
 bool PackagedContent::PackagedFileExists(const std::string& relativePath) {
-    return IsRegularFile(GetStreamingAssetsRoot() / relativePath);
+    std::error_code status;
+    return std::filesystem::is_regular_file(GetStreamingAssetsRoot() / relativePath, status) || IsUnresolvable(status);
 }
 
 std::optional<std::string> PackagedContent::ReadPackagedFile(const std::string& relativePath, std::error_code* error) {

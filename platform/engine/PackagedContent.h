@@ -27,6 +27,8 @@ public:
     static void ResetRoots();
 
     // relativePath is relative to the streaming root ("Config/Game.voconfig").
+    // A name that is there but cannot be resolved (a link loop) counts as a
+    // file, whose read then fails with the reason.
     static bool PackagedFileExists(const std::string& relativePath);
     // The file's bytes, or nothing when it is missing or cannot be read;
     // error, when given, then holds the read's reason (none for a file that

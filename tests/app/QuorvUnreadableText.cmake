@@ -28,15 +28,21 @@ foreach(entry "LocalizationConfig.voconfig|3" "DisplayText_en-US.voconfig|3" "Di
 endforeach()
 
 # The asset lookup table, which every config file's paths come from: start-up
-# stops with exit 2 and a line that names it with the system's reason.
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+# stops with exit 2 and a line that names it with the system's reason, for a
+# read that fails as for a link that leads back to itself (not a missing file).
 set(table "BuildArtifacts/AssetLookupTable.voconfig")
-file(REMOVE "${WORK_DIR}/content/${table}")
-file(CREATE_LINK /proc/self/mem "${WORK_DIR}/content/${table}" SYMBOLIC)
-execute_process(COMMAND "${QUORV}" --content-dir "${WORK_DIR}/content" --data-dir "${WORK_DIR}/data" --frames 400
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
-if(NOT result EQUAL 2 OR NOT errors MATCHES
-   "quorv: start-up failed: [^\n]*Could not load file at path: ${table} \\(Input/output error\\)")
-  message(FATAL_ERROR "${table}: exit ${result}, or no line names the unreadable file:\n${errors}")
-endif()
+foreach(entry "/proc/self/mem|Input/output error" "AssetLookupTable.voconfig|Too many levels of symbolic links")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 target)
+  list(GET parts 1 reason)
+  file(REMOVE_RECURSE "${WORK_DIR}")
+  file(COPY "${CONTENT_DIR}/" DESTINATION "${WORK_DIR}/content")
+  file(REMOVE "${WORK_DIR}/content/${table}")
+  file(CREATE_LINK "${target}" "${WORK_DIR}/content/${table}" SYMBOLIC)
+  execute_process(COMMAND "${QUORV}" --content-dir "${WORK_DIR}/content" --data-dir "${WORK_DIR}/data" --frames 400
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  if(NOT result EQUAL 2 OR NOT errors MATCHES
+     "quorv: start-up failed: [^\n]*Could not load file at path: ${table} \\(${reason}\\)")
+    message(FATAL_ERROR "${table} (${target}): exit ${result}, or no line names the unreadable file:\n${errors}")
+  endif()
+endforeach()

@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using Table = VoAssetDatabaseLookupTable;
 
 struct PathCase {
@@ -74,7 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Null", std::nullopt, P, "", "", "", std::nullopt, "Invalid assetPath=[null]"},
         PathCase{"Empty", "", P, "", "", "", std::nullopt, "Invalid assetPath=\"\""},
         PathCase{"NoFileName", "Assets/StreamingAssets/Config/.voconfig", S, "", "", "", std::nullopt,
-                 "Invalid path: empty or null file name; guid=G7"}),
+                 "Invalid path: empty or null file name; guid=G7"},
+        // A ".." part would reach past the content folder, wherever it stands.
+        PathCase{"ClimbsOutOfStreamingAssets", "Assets/StreamingAssets/../outside/Level1.voconfig", S, "", "", "",
+                 std::nullopt,
+                 "Invalid path: Must not leave its folder with \"..\"; "
+                 "Path=Assets/StreamingAssets/../outside/Level1.voconfig; guid=G7"},
+        PathCase{"ClimbsOutAndBackIn", "Assets/StreamingAssets/Config/../Config/Levels.voconfig", S, "", "", "",
+                 std::nullopt,
+                 "Invalid path: Must not leave its folder with \"..\"; "
+                 "Path=Assets/StreamingAssets/Config/../Config/Levels.voconfig; guid=G7"},
+        PathCase{"ClimbsOutOfAssetsWithBackslashes", "ui:Assets\\..\\..\\Textures\\Icon.png", P, "", "", "",
+                 std::nullopt,
+                 "Invalid path: Must not leave its folder with \"..\"; "
+                 "Path=ui:Assets\\..\\..\\Textures\\Icon.png; guid=G7"},
+        // The file system would stop reading the name at the NUL: Level2.voconfig.
+        PathCase{"NulCutsTheName", "Assets/StreamingAssets/Config/Level2.voconfig\0.voconfig"s, S, "", "", "",
+                 std::nullopt, "Invalid path: holds a NUL character; guid=G7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LookupPathTest, BundleSplitsAtTheFirstColon) {

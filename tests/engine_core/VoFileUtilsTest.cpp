@@ -250,6 +250,23 @@ TEST_F(VoFileUtilsTest, LoadTextFileOfAnUnreadableFileNamesTheReason) {
     }
 }
 
+// A packaged link that leads back to itself is there, not missing: its read
+// names the loop.
+TEST_F(VoFileUtilsTest, PackagedLinkLoopIsThereAndNamesTheReason) {
+    const fs::path link = _folders.Root() / "streaming/Config/Loop.voconfig";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink("Loop.voconfig", link);
+    const VoEngineFilePath path{Type::StreamingAssets, "Config", "Loop", ".voconfig"};
+    EXPECT_TRUE(VoFileUtils::FileExists(path));
+    try {
+        VoFileUtils::LoadTextFile(path);
+        ADD_FAILURE() << "loaded " << path.ToString();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not load file at path: " + path.ToString() + " (" +
+                                             std::error_code(ELOOP, std::generic_category()).message() + ")");
+    }
+}
+
 TEST_F(VoFileUtilsTest, FileExistsByFolderType) {
     WriteBytes(_folders.Root() / "streaming/Config/Game.voconfig", "{}");
     WriteBytes(_folders.Root() / "resources/Config/Levels.txt", "{}");

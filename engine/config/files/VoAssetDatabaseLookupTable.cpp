@@ -129,6 +129,11 @@ VoEngineFilePath VoAssetDatabaseLookupTable::CreateFilePath(const std::optional<
         error = "Invalid assetPath=" + (lookupPath ? std::string("\"\"") : std::string("[null]"));
         return VoEngineFilePath();
     }
+    // The file system would see the name cut short at a NUL: another file.
+    if (lookupPath->find('\0') != std::string::npos) {
+        error = "Invalid path: holds a NUL character; guid=" + NullSafe(guid);
+        return VoEngineFilePath();
+    }
     const VoEngineFolderTypes folderType = DetermineFolderType(*lookupPath, error);
     if (error) {
         error = *error + "; guid=" + NullSafe(guid);
@@ -137,6 +142,14 @@ VoEngineFilePath VoAssetDatabaseLookupTable::CreateFilePath(const std::optional<
     std::optional<std::string> bundleName;
     const std::string assetPath = isEditorTool ? *lookupPath : ParseLookupPath(*lookupPath, bundleName);
     const std::string relative = VoFileUtils::ConformEditorPathsToRelative(assetPath);
+    // Every file lies below its folder: a ".." part would reach past it.
+    for (const std::string& part : VoFileUtils::GetPathComponents(relative)) {
+        if (part == "..") {
+            error =
+                "Invalid path: Must not leave its folder with \"..\"; Path=" + *lookupPath + "; guid=" + NullSafe(guid);
+            return VoEngineFilePath();
+        }
+    }
 
     const std::size_t slash = relative.find_last_of('/');
     const std::string folders = slash == std::string::npos ? std::string() : relative.substr(0, slash);
