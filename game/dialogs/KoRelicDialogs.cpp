@@ -13,6 +13,7 @@
 #include "game/config/KoConfigFriendData.h"
 #include "game/config/KoConfigRelicData.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/dialogs/KoDialogFactory.h"
 #include "game/dialogs/KoDialogWaits.h"
 #include "game/dialogs/KoStateTodoDialog.h"
@@ -25,18 +26,20 @@ namespace {
 
 std::string Localized(const VoDisplayString& text) { return text.LocalizedText().value_or(std::string()); }
 
+// None when the collection names a file of another type.
 std::shared_ptr<KoConfigCollectableRelics> RelicsConfig() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
-    return config ? config->CollectableRelics->Value() : nullptr;
+    return config ? KoValueOrNone(*config->CollectableRelics) : nullptr;
 }
 
-// The relics of the config in book order; files that cannot be loaded are left out.
+// The relics of the config in book order; files that cannot be loaded, or are
+// of another type, are left out.
 std::vector<std::shared_ptr<KoConfigRelicData>> RelicsInOrder(KoConfigCollectableRelics& relics) {
     std::vector<std::shared_ptr<KoConfigRelicData>> list;
     auto& entries = *relics.CollectableRelics;
     for (int i = 0; i < entries.Count(); ++i) {
         auto* reference = entries.Item(i);
-        if (std::shared_ptr<KoConfigRelicData> relic = reference != nullptr ? reference->Value() : nullptr)
+        if (std::shared_ptr<KoConfigRelicData> relic = reference != nullptr ? KoValueOrNone(*reference) : nullptr)
             list.push_back(std::move(relic));
     }
     return list;
