@@ -26,6 +26,7 @@ namespace {
 
 std::string Localized(const VoDisplayString& text) { return text.LocalizedText().value_or(std::string()); }
 
+// None when the collection names a file of another type.
 std::shared_ptr<KoConfigCollectableRelics> RelicsConfig() {
     std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
     return config ? KoValueOrNone(*config->CollectableRelics) : nullptr;

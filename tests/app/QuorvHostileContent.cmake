@@ -268,6 +268,39 @@ elseif(CASE STREQUAL "PuzzleSceneIsAConfig")
   file(WRITE "${config}/Screens/Puzzle.voconfig" "{\"Scenes\": [\"7a3c51e0d9b84f26a1c0e5b7d3f90a01\"]}")
   set(expected_result 5)
   set(expected_error "a screen cannot be shown; Config/Screens/Puzzle.voconfig: scene 0 cannot be loaded: File must be a engine scene")
+elseif(CASE STREQUAL "StarCostOverridesAreTheSplashScene")
+  # The star costs file names the splash's scene, which the check reads first
+  # as a config file: the check names it, the splash is still shown, the
+  # authored costs stand and the level is won.
+  point_reference("${config}/PelloraConfig.voconfig" StarCostOverrides e7a40000000000000000000000000066
+                  e7a40000000000000000000000000007)
+  set(expected_result 0)
+  set(expected_output "Content file Config/PelloraConfig.voconfig is invalid: [^\n]*\n[^\n]*e7a40000000000000000000000000007; reason=Asset must be inside StreamingAssets or Resources.*start Splash Screen.*\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "LockedContentIsTheMapScene")
+  # The same with the locked-content file naming the map's scene: no task is
+  # locked, and the map is shown and played from.
+  point_reference("${config}/PelloraConfig.voconfig" LockedContent e7a40000000000000000000000000046
+                  e7a4000000000000000000000000001c)
+  set(expected_result 0)
+  set(expected_output "start Main Map.*\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "LevelIsTheSplashScene")
+  # A later level names the splash's scene: the first level is played and
+  # won, and the map comes back.
+  point_reference("${config}/PelloraConfig.voconfig" Level3 c41e8a2f7b3d4c96a05e1f2b8d7c3a13
+                  e7a40000000000000000000000000007)
+  set(expected_result 0)
+  set(expected_output "LevelTable.e7a40000000000000000000000000007; reason=Asset must be inside StreamingAssets or Resources.*\\(1 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "LevelIsTheDialogsFile")
+  # The next level names the dialogs file, which the map reads as that level
+  # after the screen switch: the start dialog still opens and refuses the
+  # level, and nothing is played.
+  point_reference("${config}/PelloraConfig.voconfig" Level1 c41e8a2f7b3d4c96a05e1f2b8d7c3a11
+                  e7a4000000000000000000000000001d)
+  set(level_frames 600)
+  set(expected_result 4)
+  set(expected_error "level 1 not finished within 600 frames")
+  set(expected_output "level 1 cannot be played; Config/DialogScenes.voconfig: the level has no goal")
+  set(unexpected_output "names no scene for the dialog|player shoots|1 levels won")
 elseif(CASE STREQUAL "OutOfSpinsDialogIsEmpty")
   # The continue offer names no scene (seed 2 runs out of spins in level 2):
   # the offer is declined, the level is lost and the map comes back.

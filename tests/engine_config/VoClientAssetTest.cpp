@@ -34,6 +34,12 @@ public:
     TestShopConfig(const std::string& name, const std::string& folders) : VoClientConfigFile(name, folders) {}
 };
 
+class TestPriceList : public VoClientConfigFile {
+public:
+    VO_FIELD(VoReadonlyInt, Count, 0);
+    TestPriceList(const std::string& name, const std::string& folders) : VoClientConfigFile(name, folders) {}
+};
+
 class TestClip : public platform::EngineObject {
 public:
     explicit TestClip(std::string name) : EngineObject(std::move(name)) {}
@@ -42,6 +48,7 @@ public:
 struct MapView : VoSceneView {};
 
 using ShopRef = VoClientConfigFileAsset<TestShopConfig>;
+using PriceListRef = VoClientConfigFileAsset<TestPriceList>;
 using ClipRef = VoAssetBundleAsset<TestClip>;
 
 // The scene manager keeps its scenes for the run: each test gets a new map path.
@@ -59,7 +66,7 @@ std::string AssetTable(const std::string& mapPath) {
         "g-ghost": "views:Assets/Views/Ghost.template",
         "g-bundled-scene": "sounds:Assets/Scenes/Level.scene",
         "g-packaged-scene": "Assets/StreamingAssets/Scenes/Map.scene"
-    }})";
+    }, "KeyedAssets": {"MapByKey": "g-map"}})";
 }
 
 boost::json::value Parse(const std::string& text) { return *VoJson::Parse(text).Value; }
@@ -347,6 +354,67 @@ TEST_F(ClientAssetTest, SceneReferenceSharesTheManagersSceneAndWaitsInALoop) {
     ASSERT_TRUE(RunUntil(Await(map->LoadSceneAsync(true, true))));
     ASSERT_EQ(map->State(), VoSceneState::Active);
     EXPECT_NE(second->FindSceneView<MapView>(), nullptr);
+}
+
+// A config reference or key naming the scene's GUID reads a blank config, its
+// own each time it asks; the scene still loads by its reference, in either order.
+TEST_F(ClientAssetTest, AConfigReadOfASceneLeavesTheSceneToItsReferences) {
+    platform::SceneLoading::RegisterScene(mapPath, [](platform::Scene&) {});
+    auto config = Make<ShopRef>("g-map");
+    auto other = Make<ShopRef>("g-map");
+    auto map = Make<VoSceneAsset>("g-map");
+    EXPECT_EQ(config->DoCustomValidation(), "Asset must be inside StreamingAssets or Resources.");
+
+    std::shared_ptr<TestShopConfig> blank = config->Value();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->Price->Value(), 0);
+    EXPECT_FALSE(VoAssetDatabase::GetAsset("g-map"));
+    EXPECT_FALSE(config->Loaded());
+    EXPECT_EQ(other->Value(), blank);
+    std::optional<std::string> error;
+    EXPECT_EQ(VoAssetDatabase::GetConfigFileForKey<TestShopConfig>(std::string("MapByKey"), error), blank);
+    EXPECT_EQ(error, std::nullopt);
+    std::shared_ptr<VoScene> scene;
+    ASSERT_NO_THROW(scene = map->Value());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->Path(), mapPath);
+    EXPECT_EQ(config->Value(), blank);
+
+    // Dropped with the GUID, by type and with the cache: the next read makes
+    // another, and the scene is what it was.
+    config->RemoveFromCache();
+    std::shared_ptr<TestShopConfig> again = other->Value();
+    EXPECT_NE(again, blank);
+    VoAssetDatabase::UnloadAllAssetsOfType<TestShopConfig>();
+    EXPECT_NE(other->Value(), again);
+    VoAssetDatabase::UnloadAllAssets();
+    EXPECT_EQ(map->Value(), scene);
+    EXPECT_NE(VoAssetDatabase::GetConfigFileForKey<TestShopConfig>(std::string("MapByKey"), error), nullptr);
+    EXPECT_NO_THROW(EXPECT_EQ(map->Value(), scene));
+    EXPECT_TRUE(assertions.empty()) << assertions.front();
+}
+
+// A file cached first as one config type stays that type's: read first as
+// another type after the cache is emptied, it still loads for its own readers.
+TEST_F(ClientAssetTest, AConfigFileReadAsAnotherTypeAfterACleanStaysItsOwnTypes) {
+    auto shop = Make<ShopRef>("g-shop");
+    auto wrong = Make<PriceListRef>("g-shop");
+    std::shared_ptr<TestShopConfig> first = shop->Value();
+    ASSERT_NE(first, nullptr);
+    EXPECT_THROW(wrong->Value(), VoAssetDatabaseException);  // the caller's error, as before
+
+    VoAssetDatabase::UnloadAllAssets();
+    std::shared_ptr<TestPriceList> list = wrong->Value();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(wrong->Loaded());
+    EXPECT_EQ(wrong->Value(), list);
+    std::shared_ptr<TestShopConfig> again;
+    ASSERT_NO_THROW(again = shop->Value());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Price->Value(), 5);
+    EXPECT_TRUE(shop->Loaded());
+    EXPECT_EQ(Make<ShopRef>("g-shop")->Value(), again);
+    EXPECT_EQ(wrong->Value(), list);
 }
 
 // -- config files and patch commands -----------------------------------------

@@ -263,6 +263,27 @@ TEST_F(KoRelicEventDialogsTest, RelicBookMarksNewRelicsUntilClosedOnceAndPreview
                          ->GetActiveSelf());
 }
 
+// A relic naming the collection's own file is left out of the book; a
+// collection naming the game config shows an empty book; each closes.
+TEST_F(KoRelicEventDialogsTest, RelicBookLeavesOutFilesOfAnotherType) {
+    AddRelics({"bell"});
+    auto relics = KoGameConfig::Instance()->CollectableRelics->Value();
+    auto own = std::make_shared<VoClientConfigFileAsset<KoConfigRelicData>>();
+    own->SetGuid(KoGameConfig::Instance()->CollectableRelics->Guid());
+    relics->CollectableRelics->AddChild(own, VoValueSource::UnsavedChanges);
+    Open<KoStateRelicCollectionDialog>({});
+    EXPECT_EQ(platform::World::Find("RelicsContainer")->GetChildCount(), 2);
+    CloseBy("CancelButton");
+    EXPECT_EQ(ResultText(_opener->result), "CancelButtonPressed");
+
+    machine.reset();
+    KoGameConfig::Instance()->CollectableRelics->SetGuid(std::string("e7a40000000000000000000000000001"));
+    Open<KoStateRelicCollectionDialog>({});
+    EXPECT_EQ(platform::World::Find("RelicsContainer")->GetChildCount(), 0);
+    CloseBy("CancelButton");
+    EXPECT_EQ(ResultText(_opener->result), "CancelButtonPressed");
+}
+
 TEST_F(KoRelicEventDialogsTest, RelicBookWithEveryRelicCollectedShowsNoPreviewAndFallsBackToTheDefaultPicture) {
     AddRelics({"bell"}, "g-nowhere");
     Player().AddRelicToCollected("lantern", true);

@@ -40,6 +40,13 @@ public:
         VoClientAsset<T>::ProcessCommand(command, source);
     }
 
+    // A scene, a template or a clip is no config file, and a config file
+    // cached before as another type is of that type: what reading it as a T
+    // makes does not take its place in the asset database.
+    bool NamesFileOfItsKind(const T& loaded) const override {
+        return VoAssetDatabase::NamesConfigFileOfType(this->Guid(), typeid(loaded));
+    }
+
 protected:
     AssetPtr LoadAssetInternal(std::optional<std::string>& error) override {
         // An empty GUID names no file: without this the loader would make a

@@ -54,8 +54,13 @@ public:
     // be loaded. Throws VoAssetDatabaseException when the cache holds an
     // object of another type under the GUID.
     AssetPtr Value() {
-        if (AssetPtr cached = VoAssetDatabase::GetAsset<T>(Guid())) return cached;
-        return TryLoadAsset();
+        const Text& guid = Guid();
+        const VoCachedAsset cached = VoAssetDatabase::GetAsset(guid);
+        if (!cached) return TryLoadAsset();
+        if (AssetPtr typed = AsT(cached)) return typed;
+        // Read before as a file of another kind, and kept apart from this one.
+        if (AssetPtr apart = AsT(VoAssetDatabase::GetAssetReadAs(guid, typeid(T)))) return apart;
+        return VoAssetDatabase::GetAsset<T>(guid);
     }
     // Value, asserting that the reference is set and its asset loads.
     AssetPtr ValueNotNull() {
@@ -93,6 +98,10 @@ public:
     std::string GetItemKey() const override { return Guid().value_or(std::string()); }
     virtual void ResolveDragAndDrop() {}
     virtual bool IsCachedInAssetDatabase() const { return true; }
+    // The GUID names a file of the kind this reference reads, as the loaded
+    // asset shows; what a read of another kind made is kept apart, so the
+    // file's own readers still load it.
+    virtual bool NamesFileOfItsKind(const T& /*loaded*/) const { return true; }
 
     std::optional<std::string> DoCustomValidation() const override {
         if (std::optional<std::string> error = DoCustomPathValidation()) return error;
@@ -162,6 +171,7 @@ protected:
     AssetPtr TryLoadAsset() {
         const Text guid = Guid();
         if (AssetPtr cached = CachedAsT(guid)) return cached;
+        if (AssetPtr apart = AsT(VoAssetDatabase::GetAssetReadAs(guid, typeid(T)))) return apart;
         SetLoadError(std::nullopt);
         if (AllowsEmpty() && IsNullReference()) return nullptr;
         AssetPtr asset;
@@ -174,7 +184,12 @@ protected:
         }
         SetLoadError(std::move(loadError));
         if (!asset) return nullptr;
-        if (IsCachedInAssetDatabase()) Cache(guid, asset);
+        if (!IsCachedInAssetDatabase()) return asset;
+        if (NamesFileOfItsKind(*asset)) {
+            Cache(guid, asset);
+        } else {
+            VoAssetDatabase::AddAssetReadAs(guid, typeid(T), Wrap(asset));
+        }
         return asset;
     }
 
@@ -191,9 +206,7 @@ protected:
     }
 
 private:
-    // The cached object when it is a T; another type is ignored here.
-    static AssetPtr CachedAsT(const Text& guid) {
-        const VoCachedAsset cached = VoAssetDatabase::GetAsset(guid);
+    static AssetPtr AsT(const VoCachedAsset& cached) {
         if constexpr (std::is_base_of_v<VoValue, T>) {
             return std::dynamic_pointer_cast<T>(cached.value);
         } else if constexpr (std::is_base_of_v<platform::EngineObject, T>) {
@@ -202,13 +215,20 @@ private:
             return nullptr;
         }
     }
+    // The cached object when it is a T; another type is ignored here.
+    static AssetPtr CachedAsT(const Text& guid) { return AsT(VoAssetDatabase::GetAsset(guid)); }
 
-    static void Cache(const Text& guid, const AssetPtr& asset) {
+    static VoCachedAsset Wrap(const AssetPtr& asset) {
         if constexpr (std::is_base_of_v<VoValue, T>) {
-            VoAssetDatabase::AddAsset(guid, VoCachedAsset{asset, nullptr});
+            return VoCachedAsset{asset, nullptr};
         } else if constexpr (std::is_base_of_v<platform::EngineObject, T>) {
-            VoAssetDatabase::AddAsset(guid, VoCachedAsset{nullptr, asset});
+            return VoCachedAsset{nullptr, asset};
+        } else {
+            return VoCachedAsset{};
         }
+    }
+    static void Cache(const Text& guid, const AssetPtr& asset) {
+        if (VoCachedAsset cached = Wrap(asset)) VoAssetDatabase::AddAsset(guid, std::move(cached));
     }
 
     // Null for the unset path.

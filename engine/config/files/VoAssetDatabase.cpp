@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "engine/config/files/VoAssetDatabaseLookupTable.h"
 #include "engine/config/values/VoValueFactory.h"
 #include "engine/core/base/VoAssert.h"
 #include "engine/core/base/VoDebug.h"
 #include "engine/core/reflection/VoType.h"
+#include "platform/engine/PackagedContent.h"
 
 namespace {
 
@@ -99,6 +101,25 @@ std::unordered_map<std::string, VoCachedAsset>& VoAssetDatabase::AssetCache() {
     return cache;
 }
 
+// The type each config file was first cached as, kept while the cache is
+// emptied and loaded again: a file read first as another type after a clean
+// does not take its place. Forgotten when the packaged content moves.
+std::unordered_map<std::string, std::type_index>& VoAssetDatabase::KindsOfFiles() {
+    static std::unordered_map<std::string, std::type_index> kinds;
+    static std::filesystem::path root;
+    const std::filesystem::path current = platform::PackagedContent::GetStreamingAssetsRoot();
+    if (current != root) {
+        kinds.clear();
+        root = current;
+    }
+    return kinds;
+}
+
+VoAssetDatabase::ReadAsMap& VoAssetDatabase::AssetsReadAs() {
+    static ReadAsMap readAs;
+    return readAs;
+}
+
 VoAssetDatabase::SingletonMap& VoAssetDatabase::CoreEngineSingltonConfigs() {
     static SingletonMap singletons;
     return singletons;
@@ -126,9 +147,79 @@ void VoAssetDatabase::AddAsset(const std::optional<std::string>& guid, VoCachedA
         std::lock_guard<std::recursive_mutex> guard(Lock());
         auto& cache = AssetCache();
         VoAssert::IsTrue(!cache.contains(*guid), "Asset already exists for GUID {0}", *guid);
+        if (asset.value) {
+            const auto& held = *asset.value;
+            KindsOfFiles().try_emplace(*guid, typeid(held));
+        }
         cache[*guid] = std::move(asset);
     }
     if (Verbose()) VoDebug::LogProd("VoAssetDatabase: Add asset {0}", *guid);
+}
+
+VoCachedAsset VoAssetDatabase::GetAssetReadAs(const std::optional<std::string>& guid, std::type_index type) {
+    if (!guid || guid->empty()) return {};
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    const ReadAsMap& readAs = AssetsReadAs();
+    if (readAs.empty()) return {};
+    auto found = readAs.find(*guid);
+    if (found == readAs.end()) return {};
+    auto kind = found->second.find(type);
+    return kind != found->second.end() ? kind->second : VoCachedAsset{};
+}
+
+void VoAssetDatabase::AddAssetReadAs(const std::optional<std::string>& guid, std::type_index type,
+                                     VoCachedAsset asset) {
+    if (!guid || guid->empty() || !asset) return;
+    VoCachedAsset replaced;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        VoCachedAsset& kept = AssetsReadAs()[*guid][type];
+        replaced = std::move(kept);
+        kept = std::move(asset);
+    }
+    if (Verbose()) VoDebug::LogProd("VoAssetDatabase: Add asset {0} read as another kind", *guid);
+}
+
+bool VoAssetDatabase::IsConfigFilePath(const VoEngineFilePath& path) {
+    const VoEngineFolderTypes folder = path.FolderType();
+    return (folder == VoEngineFolderTypes::StreamingAssets || folder == VoEngineFolderTypes::Resources) &&
+           path.FileExtension() == std::string(VoClientConfigFile::FileExtension);
+}
+
+bool VoAssetDatabase::NamesConfigFileOfType(const std::optional<std::string>& guid, std::type_index type) {
+    std::optional<std::string> error;
+    const std::shared_ptr<const VoEngineFilePath> path = GuidToSharedAssetPath(guid, true, error);
+    if (error || !path || !IsConfigFilePath(*path)) return false;
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    const auto& kinds = KindsOfFiles();
+    auto found = kinds.find(*guid);
+    return found == kinds.end() || found->second == type;
+}
+
+// What goes is released after the lock: a destructor may reach the database.
+void VoAssetDatabase::RemoveReadAs(const std::string& guid) {
+    ReadAsMap::node_type removed;
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (AssetsReadAs().empty()) return;
+    removed = AssetsReadAs().extract(guid);
+}
+
+void VoAssetDatabase::RemoveAllReadAs(const std::function<bool(const VoCachedAsset&)>& matches) {
+    std::vector<VoCachedAsset> removed;
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    ReadAsMap& readAs = AssetsReadAs();
+    for (auto file = readAs.begin(); file != readAs.end();) {
+        auto& kinds = file->second;
+        for (auto kind = kinds.begin(); kind != kinds.end();) {
+            if (matches(kind->second)) {
+                removed.push_back(std::move(kind->second));
+                kind = kinds.erase(kind);
+            } else {
+                ++kind;
+            }
+        }
+        file = kinds.empty() ? readAs.erase(file) : std::next(file);
+    }
 }
 
 void VoAssetDatabase::ReplaceAsset(const std::optional<std::string>& guid, VoCachedAsset asset) {
@@ -150,6 +241,7 @@ void VoAssetDatabase::ReplaceAsset(const std::optional<std::string>& guid, VoCac
 
 bool VoAssetDatabase::RemoveFromCache(const std::optional<std::string>& guid, bool unloadFromEngineCache) {
     if (!guid) return false;
+    RemoveReadAs(*guid);
     VoCachedAsset removed;
     {
         std::lock_guard<std::recursive_mutex> guard(Lock());
@@ -173,6 +265,7 @@ bool VoAssetDatabase::RemoveFromCache(const std::optional<std::string>& guid, bo
 
 void VoAssetDatabase::UnloadAsset(const std::optional<std::string>& guid) {
     if (!guid) return;
+    RemoveReadAs(*guid);
     std::lock_guard<std::recursive_mutex> guard(Lock());
     AssetCache().erase(*guid);
 }
@@ -195,10 +288,12 @@ void VoAssetDatabase::UnloadAllAssets() {
     // Swapped out under the lock and released after it: a destructor may
     // reach the database again.
     std::unordered_map<std::string, VoCachedAsset> assets;
+    ReadAsMap readAs;
     SingletonMap singletons;
     {
         std::lock_guard<std::recursive_mutex> guard(Lock());
         assets.swap(AssetCache());
+        readAs.swap(AssetsReadAs());
         singletons.swap(CoreEngineSingltonConfigs());
         SingletonsChanged();
     }
@@ -213,6 +308,10 @@ void VoAssetDatabase::EditorOnly_UnloadAllUnchangedAssets() {
         if (!changed) guids.push_back(guid);
     }
     RemoveAll(guids);
+    RemoveAllReadAs([](const VoCachedAsset& asset) {
+        return !(std::dynamic_pointer_cast<VoConfigFile>(asset.value) != nullptr &&
+                 asset.value->IsFromSource(VoValueSource::UnsavedChanges));
+    });
     for (const auto& [type, singleton] : CachedSingletons()) {
         if (!singleton->IsFromSource(VoValueSource::UnsavedChanges)) UnloadSingletonClientConfigFile(type);
     }

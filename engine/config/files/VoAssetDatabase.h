@@ -4,6 +4,7 @@
 // files by type. Emptying the caches makes every singleton, the lookup table
 // included, load again on next use.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,17 @@ public:
     }
 
     static void AddAsset(const std::optional<std::string>& guid, VoCachedAsset asset);
+    // A file of another kind read as a config file (a reference or key naming
+    // a scene, a template, a clip): what the read made is kept apart, by the
+    // type it was read as, so the GUID's own readers still find it uncached.
+    // Emptied with the cache and dropped with the GUID's entry.
+    static VoCachedAsset GetAssetReadAs(const std::optional<std::string>& guid, std::type_index type);
+    static void AddAssetReadAs(const std::optional<std::string>& guid, std::type_index type, VoCachedAsset asset);
+    // The GUID names a config file (a ".voconfig" file of the packaged
+    // content) that this run has cached as no other type than the one given
+    // (the type of what a read of it made).
+    static bool NamesConfigFileOfType(const std::optional<std::string>& guid, std::type_index type);
+    static bool IsConfigFilePath(const VoEngineFilePath& path);
     static void ReplaceAsset(const std::optional<std::string>& guid, VoCachedAsset asset);
     static bool RemoveFromCache(const std::optional<std::string>& guid, bool unloadFromEngineCache);
     static void UnloadAsset(const std::optional<std::string>& guid);
@@ -106,12 +118,17 @@ private:
 
     static std::recursive_mutex& Lock();
     static std::unordered_map<std::string, VoCachedAsset>& AssetCache();
+    using ReadAsMap = std::unordered_map<std::string, std::unordered_map<std::type_index, VoCachedAsset>>;
+    static ReadAsMap& AssetsReadAs();
+    static std::unordered_map<std::string, std::type_index>& KindsOfFiles();
+    static void RemoveReadAs(const std::string& guid);
     static SingletonMap& CoreEngineSingltonConfigs();
     static std::shared_ptr<VoClientConfigFile> FindSingleton(std::type_index type);
     // Keeps the first instance stored for the type; returns the one kept.
     static std::shared_ptr<VoClientConfigFile> StoreSingleton(std::type_index type,
                                                               std::shared_ptr<VoClientConfigFile> instance);
     static void RemoveAll(const std::vector<std::string>& guids);
+    static void RemoveAllReadAs(const std::function<bool(const VoCachedAsset&)>& matches);
     // Singletons being loaded on this thread.
     static std::shared_ptr<VoClientConfigFile> FindLoading(std::type_index type);
     class LoadingScope {
@@ -161,6 +178,13 @@ void VoAssetDatabase::UnloadAllAssetsOfType() {
         if (matches) guids.push_back(guid);
     }
     RemoveAll(guids);
+    RemoveAllReadAs([](const VoCachedAsset& asset) {
+        if constexpr (std::is_base_of_v<VoValue, T>) return std::dynamic_pointer_cast<T>(asset.value) != nullptr;
+        if constexpr (std::is_base_of_v<platform::EngineObject, T>) {
+            return std::dynamic_pointer_cast<T>(asset.engineObject) != nullptr;
+        }
+        return false;
+    });
     if constexpr (std::is_base_of_v<VoValue, T>) {
         for (const auto& [type, singleton] : CachedSingletons()) {
             if (std::dynamic_pointer_cast<T>(singleton)) {
@@ -207,7 +231,12 @@ std::shared_ptr<T> VoAssetDatabase::GetConfigFileForKey(const std::optional<std:
         error = "Could not find GUID for singleton client config file for key=" + key.value_or("[null]") + ".";
         return nullptr;
     }
-    if (auto cached = GetAsset<T>(guid)) return cached;
+    if (const VoCachedAsset cached = GetAsset(guid)) {
+        if (auto typed = std::dynamic_pointer_cast<T>(cached.value)) return typed;
+        if (auto apart = std::dynamic_pointer_cast<T>(GetAssetReadAs(guid, typeid(T)).value)) return apart;
+        return GetAsset<T>(guid);  // throws: the GUID holds a file of another type
+    }
+    if (auto apart = std::dynamic_pointer_cast<T>(GetAssetReadAs(guid, typeid(T)).value)) return apart;
     std::shared_ptr<T> loaded = VoConfigFile::LoadUncached<T>(*guid, error);
     if (error) return nullptr;
     if (!loaded) {
@@ -215,7 +244,12 @@ std::shared_ptr<T> VoAssetDatabase::GetConfigFileForKey(const std::optional<std:
                 " with type=" + platform::TypeNameOf(typeid(T)) + ".";
         return nullptr;
     }
-    AddAsset(guid, VoCachedAsset{loaded, nullptr});
+    const VoConfigFile& made = *loaded;
+    if (NamesConfigFileOfType(guid, typeid(made))) {
+        AddAsset(guid, VoCachedAsset{loaded, nullptr});
+    } else {
+        AddAssetReadAs(guid, typeid(T), VoCachedAsset{loaded, nullptr});
+    }
     return loaded;
 }
 
