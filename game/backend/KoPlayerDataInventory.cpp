@@ -88,6 +88,12 @@ void KoPlayerData::AddGold(int amount, const std::string& location, int transact
 
 void KoPlayerData::RemoveGold(int amount, ConsumableType consumableType, int consumableQuantity,
                               const std::string& location, int transactionId, const VoJsonDictionary* levelData) {
+    if (amount < 0) {
+        // A price below zero in the content would pay the player for buying.
+        VoDebug::LogError("Gold removal of {0} for {1} refused: a price is never below zero", amount,
+                          GetAnalyticsNameForPowerupType(consumableType));
+        return;
+    }
     AddTo(*Gold, -int64_t{amount});
     AddTo(*GoldSpent, amount);
     KoAnalytics::Instance()->LogCurrencyRemoved("coins", amount, location,

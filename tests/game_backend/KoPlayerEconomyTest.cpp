@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,15 @@ TEST_F(KoPlayerEconomyTest, GoldFromPurchasesAndSpending) {
         "value": "2000", "location": "shop", "power_up_name": "hammer", "power_up_value": "3"}})"));
     data.SetGold(75);
     EXPECT_EQ(data.GetGold(), 75);
+
+    // A price below zero in the content is no payment to the player.
+    const size_t events = analytics->events.size();
+    data.RemoveGold(-300, ConsumableType::Hammer, 3, "shop", 16, nullptr);
+    data.RemoveGold(std::numeric_limits<int>::min(), ConsumableType::LivesRefill, 1, "lives_dialog", 0, nullptr);
+    EXPECT_EQ(data.GetGold(), 75);
+    EXPECT_EQ(data.GetGoldSpent(), 2000);
+    EXPECT_EQ(analytics->events.size(), events);
+    EXPECT_TRUE(LogHas(log, "Gold removal of -300 for hammer refused"));
 }
 
 TEST_F(KoPlayerEconomyTest, PowerupGrantsUsesAndSnapshots) {

@@ -333,6 +333,25 @@ TEST_F(KoBuyPowerupDialogTest, OneGoldShortOpensTheShopAndItsPurchaseRetriesTheB
     EXPECT_TRUE(hudTrace.empty()) << ::testing::PrintToString(hudTrace);
 }
 
+// A game config pricing the hammer below zero: the buy pays the player nothing.
+TEST_F(KoBuyPowerupDialogTest, APriceBelowZeroPaysNoGold) {
+    auto& cost = static_cast<VoInt&>(*Config().HammerGoldCost);
+    const struct Restore {
+        VoInt& cost;
+        int shipped;
+        ~Restore() { cost.SetValue(shipped); }
+    } restore{cost, cost.Value()};
+    cost.SetValue(-300);
+    Player().SetGold(100);
+    Player().Hammers->SetValue(1);
+    OpenBuy(CT::Hammer);
+    ClickAt("BuyPowerupDialogView/ActionButton");
+    ASSERT_TRUE(FramesUntil([&] { return machine->StateCount() == 1; }));
+    EXPECT_EQ(Player().GetGold(), 100);
+    EXPECT_EQ(Player().GetGoldSpent(), 0);
+    EXPECT_EQ(Player().Hammers->Value(), 4);
+}
+
 TEST_F(KoBuyPowerupDialogTest, LeavingTheShopWithoutBuyingKeepsTheDialogOpen) {
     Player().SetGold(10);
     OpenBuy(CT::StartBomb);
