@@ -6,6 +6,7 @@
 #include "game/backend/KoProduct.h"
 #include "game/backend/KoStore.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "platform/engine/DeviceInfo.h"
 
 void KoIapStoreInterface::Initialize() {
@@ -15,7 +16,8 @@ void KoIapStoreInterface::Initialize() {
         auto& table = *config->IapProductsTable;
         for (int i = 0; i < table.Count(); ++i) {
             auto* entry = table.Item(i);
-            std::shared_ptr<KoProduct> product = entry != nullptr ? entry->Value() : nullptr;
+            // A file of another type under the GUID is left out as one that does not load.
+            std::shared_ptr<KoProduct> product = entry != nullptr ? KoValueOrNone(*entry) : nullptr;
             if (!VoAssert::IsNotNull(product.get(), "Product asset {0} did not load", i)) continue;
             catalogue.push_back(std::move(product));
         }

@@ -6,6 +6,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigCollectableFriends.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoConversation.h"
 #include "game/meta/KoTask.h"
 #include "platform/engine/SceneObject.h"
@@ -67,7 +68,7 @@ void KoConversationDialogView::DoAwake() {
           std::shared_ptr<IVoButton>(_panels.RightSkipButton), std::shared_ptr<IVoButton>(_panels.RightNextButton)})
         if (button) RegisterButton(button);
     if (std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance())
-        _friendsConfig = config->CollectableFriends->Value();
+        _friendsConfig = KoValueOrNone(*config->CollectableFriends);
 }
 
 void KoConversationDialogView::SetActive(const KoConversationStep& step, ActiveDialogType type) {
@@ -118,7 +119,8 @@ void KoConversationDialogView::SetFriendTemplate(const std::string& friendId) {
         const auto& friends = *_friendsConfig->CollectableFriends;
         for (int i = 0; i < friends.Count() && !found; ++i) {
             auto* reference = friends.Item(i);
-            std::shared_ptr<KoConfigFriendData> data = reference != nullptr ? reference->Value() : nullptr;
+            // A file of another type under the GUID is no friend: the steps go on.
+            std::shared_ptr<KoConfigFriendData> data = reference != nullptr ? KoValueOrNone(*reference) : nullptr;
             if (data && data->FriendId->Value() == friendId) found = data;
         }
     }

@@ -5,6 +5,7 @@
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoConfigDayCompleteReward.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/dialogs/KoDialogWaits.h"
 #include "game/meta/KoMapHudViews.h"
 #include "game/meta/KoTask.h"
@@ -59,7 +60,8 @@ std::optional<std::vector<KoPrize>> KoStateDayCompleteDialog::GetDayCompleteRewa
     auto& sets = *config->DayCompleteRewards;
     for (int i = 0; i < sets.Count(); ++i) {
         auto* reference = sets.Item(i);
-        std::shared_ptr<KoConfigDayCompleteReward> set = reference != nullptr ? reference->Value() : nullptr;
+        // A file of another type under the GUID is no set: the others are still looked at.
+        std::shared_ptr<KoConfigDayCompleteReward> set = reference != nullptr ? KoValueOrNone(*reference) : nullptr;
         if (!set || set->RewardID->Value() != rewardId) continue;
         VoAssert::IsTrue(!set->Prizes->IsUndefined(), "Expected object to not be null.");
         std::vector<KoPrize> prizes;

@@ -79,10 +79,11 @@ bool IsCollected(KoPlayerData& player, const KoConfigRelicData& relic) {
 }
 
 std::shared_ptr<platform::Texture2D> IconOf(const RelicList& list, KoConfigRelicData& relic) {
+    // A file of another type under either GUID is no picture.
     if (relic.RelicImage->CanBeLoaded()) {
-        if (auto texture = relic.RelicImage->Value()) return texture;
+        if (auto texture = KoValueOrNone(*relic.RelicImage)) return texture;
     }
-    return list.file->DefaultImage->Value();
+    return KoValueOrNone(*list.file->DefaultImage);
 }
 
 void AssertReferences(std::initializer_list<std::pair<bool, const char*>> references) {

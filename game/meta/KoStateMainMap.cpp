@@ -19,6 +19,7 @@
 #include "game/config/KoConfigLevel.h"
 #include "game/config/KoConfigPromoURI.h"
 #include "game/config/KoGameConfig.h"
+#include "game/config/KoReferenceRead.h"
 #include "game/meta/KoChest.h"
 #include "game/meta/KoEventTimers.h"
 #include "game/meta/KoFlowNeighbours.h"
@@ -757,7 +758,8 @@ std::vector<std::shared_ptr<VoState>> KoStateMainMap::PromoDialogs(const std::st
     std::vector<std::shared_ptr<KoConfigPromoURI>> matching;
     for (int i = 0; i < config->PromoURIs->Count(); ++i) {
         auto* asset = config->PromoURIs->Item(i);
-        std::shared_ptr<KoConfigPromoURI> promo = asset ? asset->Value() : nullptr;
+        // A file of another type under the GUID is no promo: the others are still granted.
+        std::shared_ptr<KoConfigPromoURI> promo = asset ? KoValueOrNone(*asset) : nullptr;
         if (!VoAssert::IsNotNull(promo.get(), "A promo link config is missing.")) continue;
         if (promo->GetItemKey() != key) continue;
         for (int r = 0; r < promo->Rewards().Count(); ++r) {

@@ -308,6 +308,15 @@ elseif(CASE STREQUAL "OutOfSpinsDialogIsEmpty")
   set(autoplay 2)
   set(expected_result 0)
   set(expected_output "the offer is declined.*\\(2 levels played\\), 1 levels won")
+elseif(CASE STREQUAL "RelicPicturesNameTheirOwnFiles")
+  # The relic's picture and the collection's default picture each name their
+  # own file: the HUD shows no relic picture, and the map is set up and played from.
+  point_reference("${config}/Relics/Lantern.voconfig" RelicImage e7a40000000000000000000000000050
+                  e7a4000000000000000000000000004f)
+  point_reference("${config}/CollectableRelics.voconfig" DefaultImage e7a40000000000000000000000000058
+                  e7a40000000000000000000000000051)
+  set(expected_result 0)
+  set(expected_output "\\(1 levels played\\), 1 levels won")
 elseif(CASE STREQUAL "ContinueGrantsNoTurns")
   # A continue that grants no moves still leaves one to play (seed 3: lost,
   # a continue bought, lost again): the level goes on to its next loss and

@@ -81,7 +81,7 @@ protected:
         KoRegisterGameTypes();
         folders = std::make_unique<ConfigFolders>();
         folders->Packaged("BuildArtifacts/AssetLookupTable.voconfig", LookupTable);
-        folders->Packaged("Config/PelloraConfig.voconfig", GameConfig);
+        folders->Packaged("Config/PelloraConfig.voconfig", GameConfigText());
         folders->Packaged("Config/Products/gold_1.voconfig", GoldProduct);
         folders->Packaged("Config/Products/gold_2.voconfig", SmallProduct);
         folders->Packaged("Config/Products/starter.voconfig", StarterProduct);
@@ -113,6 +113,7 @@ protected:
         KoHlvSdkTest::TearDown();
     }
 
+    virtual const char* GameConfigText() const { return GameConfig; }
     static KoStore& Store() { return KoStore::Instance(); }
     static KoAndroidIapStore& Android() { return static_cast<KoAndroidIapStore&>(*Store().IapStore()); }
     static KoPlayerData& Player() { return *KoPlayerManager::Data(); }
@@ -191,6 +192,26 @@ TEST_F(KoStoreTest, TheCatalogueBecomesStoreIdsAndTheStoreStartsBilling) {
                                       " - ConsumableProductIds:" + ids[0] + ", " + ids[1] + ", " + ids[2]);
     EXPECT_FALSE(Store().IsReady());
     EXPECT_FALSE(Store().ValidProducts().has_value());
+}
+
+// The table's first entry names the game config itself, loaded as another type.
+class KoStoreOtherTypeTest : public KoStoreTest {
+protected:
+    const char* GameConfigText() const override {
+        return R"({"MaxLives": 5, "MinutesToNextLife": 30, "IapProductsTable": ["g-main", "p-gold", "p-small"]})";
+    }
+};
+
+TEST_F(KoStoreOtherTypeTest, AProductNamingAFileOfAnotherTypeIsLeftOutAndTheOthersAreSold) {
+    const KoStore::ProductList* products = Store().AllProducts();
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(products->size(), 2u);
+    EXPECT_EQ((*products)[0]->Id(), "gold_1");
+    EXPECT_EQ((*products)[1]->Id(), "gold_2");
+    EXPECT_EQ(layer.CallsTo(native::javaclass::HlvPurchase, "startUsingService").size(), 1u);
+    ASSERT_FALSE(assertions.empty());
+    for (const std::string& message : assertions) EXPECT_EQ(message, "Assertion Failed: Product asset 0 did not load");
+    assertions.clear();
 }
 
 TEST_F(KoStoreTest, ProductsAreFoundByBareOrStoreIdOnlyUnderTheGamesPrefix) {

@@ -8,6 +8,7 @@
 #include "game/backend/KoPlayerData.h"
 #include "game/backend/KoPlayerManager.h"
 #include "game/config/KoAdventureData.h"
+#include "game/config/KoConfigCollectableFriends.h"
 #include "game/config/KoConfigDayCompleteReward.h"
 #include "game/config/KoGameConfig.h"
 #include "game/config/KoLoadingTipData.h"
@@ -51,6 +52,17 @@ KoConversationStep Step(Dir direction, const std::string& body, ReactionIcons re
     step._intermissionDuration = duration;
     return step;
 }
+
+// Points a reference at another GUID for one test and puts the shipped one back.
+template <class Reference>
+struct KoGuidSwap {
+    KoGuidSwap(Reference& reference, VoString::Text guid) : reference(reference), shipped(reference.Guid()) {
+        reference.SetGuid(std::move(guid));
+    }
+    ~KoGuidSwap() { reference.SetGuid(shipped); }
+    Reference& reference;
+    VoString::Text shipped;
+};
 
 class KoStoryDialogsTest : public KoDialogTest {
 protected:
@@ -224,6 +236,26 @@ TEST_F(KoStoryDialogsTest, ReactionIconsNamingAFileOfAnotherTypeShowNoIconAndThe
     for (int i = 0; i < 60 && !Interactable("RightNextButton"); ++i) Frames(1);
     EXPECT_EQ(Text("RightBodyText"), "Other side");
     config->ConvoReactionIcons->SetGuid(shipped);
+}
+
+TEST_F(KoStoryDialogsTest, AFriendNamingAFileOfAnotherTypeIsSkippedAndTheConversationGoesOn) {
+    // The first friend names the server settings, loaded as another type.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    const std::shared_ptr<KoConfigCollectableFriends> friends = config->CollectableFriends->Value();
+    ASSERT_NE(friends, nullptr);
+    ASSERT_GE(friends->CollectableFriends->Count(), 1);
+    KoGuidSwap swap(*friends->CollectableFriends->Item(0), config->ServerSettings->Guid());
+    auto sequence =
+        ConversationSequence({Step(Dir::Left, "Hello"), Step(Dir::Right, "Other side"), Step(Dir::Left, "Back again")});
+    auto dialog = Open<KoStateConversationDialog>(sequence, "LeftNextButton");
+    Click("LeftNextButton");
+    for (int i = 0; i < 60 && !Interactable("RightNextButton"); ++i) Frames(1);
+    EXPECT_EQ(Text("RightBodyText"), "Other side");
+    Click("RightNextButton");
+    for (int i = 0; i < 60 && dialog->CurrentStepIndex() != 3; ++i) Frames(1);
+    EXPECT_EQ(dialog->CurrentStepIndex(), 3);
 }
 
 TEST_F(KoStoryDialogsTest, ConversationSkipLogsTheStepAndIntermissionsUseTheirDuration) {
@@ -411,6 +443,22 @@ TEST_F(KoStoryDialogsTest, DayCompletePrizesOfANegativeAmountAreSkipped) {
     Frames(3);
     EXPECT_EQ(Player().GetGold(), gold);
     EXPECT_TRUE(Player().GetRewardStatus("day1"));
+}
+
+TEST_F(KoStoryDialogsTest, DayCompleteSetNamingAFileOfAnotherTypeIsSkippedAndTheNextOneGrants) {
+    // The first set (day 1) names the server settings, loaded as another type.
+    const std::shared_ptr<KoGameConfig> config = KoGameConfig::Instance();
+    ASSERT_NE(config->ServerSettings->Value(), nullptr);
+    ASSERT_NE(config->DayCompleteRewards->Item(0), nullptr);
+    KoGuidSwap swap(*config->DayCompleteRewards->Item(0), config->ServerSettings->Guid());
+    auto sequence = std::make_shared<KoTaskSequence>();
+    const int gold = Player().GetGold();
+    Open<KoStateDayCompleteDialog>(std::vector<std::any>{std::string("day2"), sequence}, "OpenChestButton");
+    EXPECT_EQ(Text("GoldLabel"), "150");
+    Click("OpenChestButton");
+    Frames(3);
+    EXPECT_EQ(Player().GetGold(), gold + 150);
+    EXPECT_TRUE(Player().GetRewardStatus("day2"));
 }
 
 TEST_F(KoStoryDialogsTest, DayCompleteTwoChestPressesInOneFrameGrantOnce) {

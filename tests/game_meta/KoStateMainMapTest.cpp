@@ -173,9 +173,11 @@ public:
     std::shared_ptr<KoStateMainMap> NewHub() { return hubStates.emplace_back(std::make_shared<KoStateMainMap>()); }
 
     // The game config with three levels, two promo links keyed "spring" and one keyed "winter".
-    void Configure(const std::string& extra, const std::string& springSecond = R"([{"_type": "Hammer"}])") {
+    void Configure(const std::string& extra, const std::string& springSecond = R"([{"_type": "Hammer"}])",
+                   const std::string& promos = R"(["g-p1", "g-p2", "g-p3"])") {
         WriteConfig(R"("LevelTable": {"Level1": "g-l1", "Level2": "g-l2", "Level3": "g-l3"},
-                       "PromoURIs": ["g-p1", "g-p2", "g-p3"], "Boosts": ["StartBomb"], "GameScreens": "g-screens")" +
+                       "PromoURIs": )" +
+                    promos + R"(, "Boosts": ["StartBomb"], "GameScreens": "g-screens")" +
                     (extra.empty() ? std::string() : ", " + extra));
         folders.Packaged("BuildArtifacts/AssetLookupTable.voconfig", R"({"LookupTable": {
             "g-main": "Assets/StreamingAssets/Config/PelloraConfig.voconfig",
@@ -1027,6 +1029,20 @@ TEST_F(MainMapDeepLinkTest, PromoWithABoostTheGameDoesNotAllowIsVoid) {
     EXPECT_EQ(Open("promos/spring"), (std::vector<std::string>{}));
     EXPECT_FALSE(Player().GetRewardStatus("promo:spring"));
     EXPECT_TRUE(LogContains("grants a boost the game does not allow"));
+}
+
+TEST_F(MainMapDeepLinkTest, APromoLinkNamingAFileOfAnotherTypeIsLeftOutAndLinksAreStillTaken) {
+    // The first promo link names the game config itself, loaded as another type.
+    machine.reset();
+    Configure("", R"([{"_type": "Hammer"}])", R"(["g-main", "g-p1", "g-p2", "g-p3"])");
+    Reload();
+    state->Dispose();
+    state = std::make_shared<KoStateMainMap>();
+    machine = std::make_unique<VoStateMachine>("M", state);
+    RunFrames(20, 0.1f);
+    EXPECT_EQ(Open("promos/spring"), (std::vector<std::string>{"Hub.PromoReward", "Hub.PromoReward"}));
+    EXPECT_TRUE(Player().GetRewardStatus("promo:spring"));
+    EXPECT_EQ(Open("promos/winter"), (std::vector<std::string>{"Hub.PromoReward"}));
 }
 
 TEST_F(MainMapDeepLinkTest, TheGrantSurvivesARestart) {
