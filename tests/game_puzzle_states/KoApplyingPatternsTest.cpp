@@ -231,6 +231,28 @@ TEST_F(KoApplyingPatternsTest, AFadedInObjectShowsEachPartOnItsSquare) {
         }
 }
 
+// A pattern that deletes a missing square takes its pieces off one by one and
+// leaves the group empty: the square still comes back with its button.
+TEST_F(KoApplyingPatternsTest, AMissingSquareDeletedShowsItsSquareAndButton) {
+    const VoPointInt3d cell{2, 3, 0};
+    Define("Open", R"({"ApplyOperation": "Delete", "SymbolDefinitions": {"x": [{"Z": 0, "GemGroup": {"Pieces":
+                          [{"Prototype": "MissingSquare"}]}}]}, "PatternData": ["x"], "Filter": {"_type": "Filter",
+                          "_value": {"RootNode": {"Operator": "Require", "LeftOperand": {"_type": "Tag",
+                          "_value": "MissingSquare"}}}}})");
+    Queue("Missing", true, {cell.X, cell.Y}, 0.25f);
+    Queue("Open", true, {cell.X, cell.Y}, 0.25f);
+    Start(false);
+    ASSERT_EQ(Logic().QueuedPatterns_WaitForAction.size(), 1u);
+    ASSERT_FALSE(Cell(cell.X, cell.Y)->GetButtonSceneObject()->GetActiveSelf());
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(Logic().Board().GetGemAt(cell), nullptr);
+    KoBoardSquareAnimator* square = Board().GetSquareAnimator(cell);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->GetCurrentAnimationName(), "FadingIn");
+    EXPECT_TRUE(square->HasQueuedAnimation("Visible"));
+    EXPECT_TRUE(Cell(cell.X, cell.Y)->GetButtonSceneObject()->GetActiveSelf());
+}
+
 // A pattern that adds a piece to a standing group, or takes one off and
 // leaves the rest, keeps that group's view and changes its pieces: a lid, a
 // missing square or a maker comes and goes over the same gem; the missing

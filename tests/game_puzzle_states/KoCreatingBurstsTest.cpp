@@ -14,6 +14,7 @@
 #include "game/puzzle/states/KoStateCreatingBursts.h"
 #include "game/puzzle/states/KoStateDrop.h"
 #include "game/puzzle/views/KoGemGroupView.h"
+#include "platform/engine/SceneObject.h"
 
 namespace {
 
@@ -91,11 +92,16 @@ class KoOneBurstTest : public KoCreatingBurstsTest, public ::testing::WithParamI
 
 TEST_P(KoOneBurstTest, PowerupOnAnEmptySquareIsGeneratedAndJoinsTheGrid) {
     KoGemGroupView* before = Board().GetViewForGemAt(square, group);
+    ASSERT_NE(before, nullptr);
+    auto replaced = std::static_pointer_cast<platform::SceneObject>(before->GetSceneObject()->shared_from_this());
     RunToDrop(std::any(Bursts(1, GetParam())));
     // The generated view, not the one that stood there, is in the grid.
     KoGemGroupView* after = Board().GetViewForGemAt(square, group);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before);
+    // What stood there, which no match took off, leaves with its view: none
+    // is left standing outside the grid.
+    EXPECT_NE(replaced->GetParent(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(GoalProgress, KoOneBurstTest, ::testing::Values(false, true),

@@ -202,6 +202,13 @@ bool KoStateApplyingPatterns::IsMissingThing(const KoGemGroup* group) const {
     return group != nullptr && _missingStuffFilter->Matches(group);
 }
 
+bool KoStateApplyingPatterns::WasMissingThing(const KoMoveResultsGemPieceDestroyed& destroyed) const {
+    const KoGemGroup* group = destroyed.DestroyedGemGroup();
+    if (IsMissingThing(group)) return true;
+    return group != nullptr && group->GetPieceCount() == 0 &&
+           _missingStuffFilter->Matches(destroyed.DestroyedGemPiece());
+}
+
 void KoStateApplyingPatterns::PresentFade(KoMoveResultsApplyPattern& result, bool reels) {
     KoBoardView& view = reels ? *_puzzleReelView : *_puzzleBoardView;
     const std::vector<KoMoveResults*> tree = result.GetFlattenedResultTree();
@@ -245,7 +252,7 @@ void KoStateApplyingPatterns::PresentDestroyed(KoBoardView& view, const std::vec
                 KoGemPieceView::ReturnOrDestroy(*object);
         }
     }
-    if (IsMissingThing(g) && CreatedAt(tree, offset, p) == nullptr) {
+    if (WasMissingThing(destroyed) && CreatedAt(tree, offset, p) == nullptr) {
         FadeSquare(view, p, time, true);
         if (reels) SetSpring(view, p.X, Spring::Unloaded);
     }
@@ -287,7 +294,7 @@ void KoStateApplyingPatterns::PresentCreated(KoBoardView& view, const std::vecto
     const bool createdMissing = IsMissingThing(g);
     if (reels && !createdMissing) SetSpring(view, p.X, Spring::Loaded);
     const KoMoveResultsGemPieceDestroyed* replaced = DestroyedAt(tree, p);
-    const bool replacedMissing = replaced != nullptr && IsMissingThing(replaced->DestroyedGemGroup());
+    const bool replacedMissing = replaced != nullptr && WasMissingThing(*replaced);
     if (createdMissing && !replacedMissing) FadeSquare(view, p, time, false);
     if (replacedMissing && !createdMissing) FadeSquare(view, p, time, true);
 }

@@ -28,6 +28,7 @@ class KoGemGroup;
 class KoGemGroupView;
 class KoMoveResults;
 class KoMoveResultsApplyPattern;
+class KoMoveResultsGemPieceDestroyed;
 class VoSlider;
 
 class KoStateApplyingPatterns final : public KoStateMatchProcessingStep {
@@ -71,6 +72,9 @@ private:
     void PresentCreated(KoBoardView& view, const std::vector<KoMoveResults*>& tree, VoPointInt2d offset,
                         const KoMoveResults& node, float time, bool reels);
     bool IsMissingThing(const KoGemGroup* group) const;
+    // Whether the destroyed node's group was a missing thing before the
+    // pattern: one emptied piece by piece is judged by the piece taken off.
+    bool WasMissingThing(const KoMoveResultsGemPieceDestroyed& destroyed) const;
     Copy Snapshot(KoBoardView& view);
     void SetUpSlide(std::vector<Copy>& boardCopies, std::vector<Copy>& reelCopies,
                     std::vector<KoMoveResultsApplyPattern*>& boardResults,

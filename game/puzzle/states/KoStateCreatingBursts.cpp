@@ -137,7 +137,12 @@ VoCoroutineSequence KoStateCreatingBursts::CreatingBursts(VoStateRef life) {
             if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) co_return;
         }
     }
-    if (fake != nullptr) board.InsertGemAt(square, group, fake);
+    if (fake != nullptr) {
+        // What still stands at the square gave way to the powerup without a
+        // match of its own: its view goes back with it.
+        board.RemoveGemAt(square);
+        board.InsertGemAt(square, group, fake);
+    }
     if (cleanup.Wait != nullptr) co_yield std::exchange(cleanup.Wait, nullptr);
     if ((self = static_cast<KoStateCreatingBursts*>(life.Get())) == nullptr) co_return;
     if (piece != nullptr) Release(piece->StartStateForAllAnimators(PieceState::IdleBoard, 0.0f));
