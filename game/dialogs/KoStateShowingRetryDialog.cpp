@@ -1,5 +1,8 @@
 #include "game/dialogs/KoStateShowingRetryDialog.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/base/VoGlobals.h"
 #include "engine/core/scenes/VoSceneManager.h"
 #include "game/backend/KoAnalytics.h"
@@ -10,14 +13,38 @@
 #include "game/puzzle/states/KoStatePuzzleBase.h"
 #include "game/puzzle/states/KoStatePuzzleEnd.h"
 #include "game/puzzle/views/KoBoardView.h"
+#include "game/puzzle/views/KoGemGroupView.h"
 #include "game/puzzle/views/KoPuzzleController.h"
 #include "game/puzzle/views/KoReelView.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 
 namespace {
 
 std::shared_ptr<KoPuzzleController> PuzzleController() {
     if (!VoGlobals::Instance().Contains<KoPuzzleController>()) return nullptr;
     return VoGlobals::Instance().Get<KoPuzzleController>();
+}
+
+// A pattern's slide hands the pieces in flight from the fake-view container
+// to the board's parent, where no clear of the board finds them.
+void ClearViewsBesideBoard(KoBoardView& board) {
+    platform::SceneObject* object = board.GetSceneObject();
+    if (object == nullptr) return;
+    std::vector<std::shared_ptr<platform::SceneObject>> siblings;
+    if (platform::SceneObject* parent = object->GetParent()) {
+        for (int i = 0; i < parent->GetChildCount(); ++i) siblings.push_back(parent->GetChild(i));
+    } else if (platform::Scene* scene = object->GetScene()) {
+        siblings = scene->GetRootObjects();
+    }
+    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
+        platform::SceneObject* sibling = it->get();
+        if (sibling == nullptr || sibling->IsDestroyed() || !sibling->GetActiveSelf()) continue;
+        if (!sibling->GetComponent<KoGemGroupView>()) continue;
+        sibling->SetActive(false);
+        sibling->SetParent(nullptr, true);
+        platform::Destroy(sibling);
+    }
 }
 
 }  // namespace
@@ -45,8 +72,11 @@ VoYieldInstruction* KoStateShowingRetryDialog::DoProcessButtonClick(IVoButton* b
                 controller->KillAllMatchControllers();
             // The stopped replays leave the pieces they flew (to a burst, to
             // the goal) where they were: the new attempt starts without them.
-            if (VoSceneManager::HasSceneView<KoBoardView>())
-                VoSceneManager::FindSceneView<KoBoardView>()->ClearFakeViews();
+            if (VoSceneManager::HasSceneView<KoBoardView>()) {
+                const std::shared_ptr<KoBoardView> board = VoSceneManager::FindSceneView<KoBoardView>();
+                board->ClearFakeViews();
+                ClearViewsBesideBoard(*board);
+            }
             if (VoSceneManager::HasSceneView<KoReelView>())
                 VoSceneManager::FindSceneView<KoReelView>()->ClearFakeViews();
             StartPlayButtonPressed();

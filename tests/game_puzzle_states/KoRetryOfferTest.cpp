@@ -9,6 +9,7 @@
 #include "game/dialogs/KoStateOutOfLivesRVDialog.h"
 #include "game/dialogs/KoStateShowingContinueDialog.h"
 #include "game/dialogs/KoStateShowingRetryDialog.h"
+#include "game/puzzle/views/KoGemGroupView.h"
 
 namespace {
 
@@ -77,9 +78,19 @@ TEST_F(KoRetryOfferTest, PlayClearsTheViewsTheStoppedReplaysLeftInFlight) {
     ASSERT_NE(Board().CreateFakeGemView(gem, {0, 0, 0}), nullptr);
     platform::SceneObject& inFlight = *Board()._fakeGemViewParent.Get();
     ASSERT_EQ(inFlight.GetChildCount(), 1);
+    // A pattern's slide hands the pieces in flight to the board's parent.
+    KoGemGroupView* handedOver = Board().CreateFakeGemView(gem, {0, 0, 0});
+    ASSERT_NE(handedOver, nullptr);
+    platform::SceneObject* boardParent = Board().GetSceneObject()->GetParent();
+    handedOver->GetSceneObject()->SetParent(boardParent, true);
+    const auto beside =
+        std::static_pointer_cast<platform::SceneObject>(handedOver->GetSceneObject()->shared_from_this());
+    ASSERT_EQ(inFlight.GetChildCount(), 1);
     Click(RetryView().ActionButton());
     ASSERT_TRUE(RunUntilActive("Turn", 600));
     EXPECT_EQ(inFlight.GetChildCount(), 0);
+    EXPECT_TRUE(beside->IsDestroyed());
+    EXPECT_TRUE(Board().GetSceneObject()->GetActiveInHierarchy());
 }
 
 TEST_F(KoRetryOfferTest, GivingUpCountsAnAbandonAndEndsThePuzzleAbandoned) {
