@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/config/appconfig/VoGameScreenConfig.h"
+#include "engine/config/files/VoAssetDatabase.h"
 #include "engine/config/files/VoConfigLayerLoader.h"
 #include "engine/config/values/VoJsonDom.h"
 #include "engine/core/files/VoFileUtils.h"
@@ -24,6 +25,12 @@ std::string LaterLayerOnDisk(const VoClientConfigFile& file) {
         if (!path.IsUnset() && VoFileUtils::FileExists(path)) return path.GetPath();
     }
     return std::string();
+}
+
+bool NamesConfigFile(const std::optional<std::string>& guid) {
+    std::optional<std::string> error;
+    const std::shared_ptr<const VoEngineFilePath> path = VoAssetDatabase::GuidToSharedAssetPath(guid, true, error);
+    return !error && path && VoAssetDatabase::IsConfigFilePath(*path);
 }
 
 class Checker {
@@ -63,6 +70,9 @@ public:
             Problem(owner, reference.KeyPath() + ": " + reference.LoadError().value_or("the file could not be loaded"));
             return nullptr;
         }
+        // A clip or a scene is no config file: the owner's validation names
+        // the reference, and there is no config file beside it to check.
+        if (!NamesConfigFile(reference.Guid())) return nullptr;
         File(*file);
         return file;
     }

@@ -114,6 +114,35 @@ TEST_F(KoShippedContentTest, ALevelNamingAnotherFilesGuidLeavesThatFileItsKind) 
     }
 }
 
+// A level naming a file that is no config file (a music clip, a scene) is
+// named by the level's key, never as a config file missing beside it.
+TEST_F(KoShippedContentTest, ALevelNamingAFileThatIsNoConfigFileIsNamedByItsKey) {
+    const std::filesystem::path shipped = platform::PackagedContent::GetStreamingAssetsRoot();
+    for (const std::string guid : {"e7a4000000000000000000000000006d", "e7a40000000000000000000000000007"}) {
+        SCOPED_TRACE(guid);
+        VoAssetDatabase::UnloadAllAssets();
+        ConfigFolders folders;
+        std::filesystem::copy(
+            shipped, folders.root / "streaming",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path main = folders.root / "streaming" / "Config" / "PelloraConfig.voconfig";
+        std::ifstream in(main, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string level3 = "c41e8a2f7b3d4c96a05e1f2b8d7c3a13";
+        ASSERT_NE(text.find(level3), std::string::npos);
+        text.replace(text.find(level3), level3.size(), guid);
+        std::ofstream(main, std::ios::binary | std::ios::trunc) << text;
+
+        const KoContentCheckResult result = KoCheckGameContent();
+        EXPECT_FALSE(result.MainConfigUnusable);
+        std::string all;
+        for (const auto& problem : result.Problems) all += problem.File + ": " + problem.Message + "\n";
+        EXPECT_NE(all.find("LevelTable." + guid), std::string::npos) << all;
+        EXPECT_EQ(all.find("the file is missing"), std::string::npos) << all;
+    }
+}
+
 // The content fuzzer starts from the shipped files, each behind its kind
 // byte (0 a level, 1 the main config); a stale copy fuzzes content the game
 // no longer ships.
