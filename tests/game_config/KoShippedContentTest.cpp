@@ -77,6 +77,20 @@ TEST_F(KoShippedContentTest, TheMainConfigReachesItsLevelsScreensAndDialogs) {
 // A content set whose level names the GUID of a file the game reads before
 // any level (screens, dialogs, map screen): the check names the level, and
 // that file still loads as its own kind afterwards.
+// The shipped content in the folders, with the main config's Level3 naming guid.
+void ShipWithLevel3Naming(const std::filesystem::path& shipped, const ConfigFolders& folders, const std::string& guid) {
+    std::filesystem::copy(shipped, folders.root / "streaming",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path main = folders.root / "streaming" / "Config" / "PelloraConfig.voconfig";
+    std::ifstream in(main, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string level3 = "c41e8a2f7b3d4c96a05e1f2b8d7c3a13";
+    ASSERT_NE(text.find(level3), std::string::npos);
+    text.replace(text.find(level3), level3.size(), guid);
+    std::ofstream(main, std::ios::binary | std::ios::trunc) << text;
+}
+
 TEST_F(KoShippedContentTest, ALevelNamingAnotherFilesGuidLeavesThatFileItsKind) {
     struct Case {
         const char* guid;
@@ -92,17 +106,7 @@ TEST_F(KoShippedContentTest, ALevelNamingAnotherFilesGuidLeavesThatFileItsKind) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guid);
         ConfigFolders folders;
-        std::filesystem::copy(
-            shipped, folders.root / "streaming",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        const std::filesystem::path main = folders.root / "streaming" / "Config" / "PelloraConfig.voconfig";
-        std::ifstream in(main, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const std::string level3 = "c41e8a2f7b3d4c96a05e1f2b8d7c3a13";
-        ASSERT_NE(text.find(level3), std::string::npos);
-        text.replace(text.find(level3), level3.size(), c.guid);
-        std::ofstream(main, std::ios::binary | std::ios::trunc) << text;
+        ShipWithLevel3Naming(shipped, folders, c.guid);
 
         const KoContentCheckResult result = KoCheckGameContent();
         EXPECT_FALSE(result.MainConfigUnusable);
@@ -122,17 +126,7 @@ TEST_F(KoShippedContentTest, ALevelNamingAFileThatIsNoConfigFileIsNamedByItsKey)
         SCOPED_TRACE(guid);
         VoAssetDatabase::UnloadAllAssets();
         ConfigFolders folders;
-        std::filesystem::copy(
-            shipped, folders.root / "streaming",
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        const std::filesystem::path main = folders.root / "streaming" / "Config" / "PelloraConfig.voconfig";
-        std::ifstream in(main, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        const std::string level3 = "c41e8a2f7b3d4c96a05e1f2b8d7c3a13";
-        ASSERT_NE(text.find(level3), std::string::npos);
-        text.replace(text.find(level3), level3.size(), guid);
-        std::ofstream(main, std::ios::binary | std::ios::trunc) << text;
+        ShipWithLevel3Naming(shipped, folders, guid);
 
         const KoContentCheckResult result = KoCheckGameContent();
         EXPECT_FALSE(result.MainConfigUnusable);
